@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Usage: scripts/build.sh PRESET — configures (once) and builds one of CMakePresets.json.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=${1:-release}
+[ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+cmake --build "build/$preset" --parallel "$(nproc)"

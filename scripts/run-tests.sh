@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs the whole test suite twice: in the release
+# build and in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+cd "$root"
+jobs=$(nproc)
+for preset in release asan; do
+  echo "== $preset build"
+  scripts/build.sh "$preset"
+  echo "== $preset tests"
+  ctest --test-dir "build/$preset" --output-on-failure --parallel "$jobs"
+done

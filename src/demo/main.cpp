@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("wiredemo: the demo is not built yet");
+  return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "model/wire_model.h"
+
+namespace wire {
+
+class Graphics;
+
+// How one of the demo's models is placed and shown.
+struct ModelSettings {
+  std::string_view name;
+  Integer left = 0;
+  Integer top = 0;
+  Integer width = 0;
+  Integer height = 0;
+  Real step = 0.05;
+  Real scale = 1.0;
+  ColorIndex line_color = 15;
+};
+
+// The four models in drawing order: the two big ones share the middle box, the two small
+// black ones sit near the top corners (the right box reaches past the screen edge on purpose).
+inline constexpr std::array<ModelSettings, 4> kSceneModels = {{
+    {"ThreeD", 120, 25, 400, 300, 0.05, 1.0, 7},
+    {"Crystal", 120, 25, 400, 300, 0.1, 1.0, 3},
+    {"AirPlane", 0, 0, 150, 120, 0.1, 0.5, 0},
+    {"StarWars", 520, 0, 150, 120, 0.1, 0.5, 0},
+}};
+
+inline constexpr int kBackgroundPattern = 1;  // solid
+inline constexpr ColorIndex kBackgroundColor = 8;  // dark grey
+
+// The demo's content: the four models, loaded from `dir` in table order.
+class Scene {
+ public:
+  explicit Scene(const std::filesystem::path& dir = ".");
+
+  // Clears the drawing page with the fill, then turns and draws every model in order.
+  void DrawNextFrame(Graphics& graphics);
+
+  std::array<WireModel, 4>& Models() { return models_; }
+
+ private:
+  std::array<WireModel, 4> models_;
+};
+
+// A model built and adjusted as the demo does it, read from `dir`.
+WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir);
+
+}  // namespace wire

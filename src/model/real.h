@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "platform/runtime_error.h"
+
+namespace wire {
+
+// The coordinate, angle and scale type. A double has more precision and range than the
+// model file format needs.
+using Real = double;
+
+// The largest and the smallest magnitude a model's reals may have.
+inline constexpr Real kRealMax = 1.7014118346046923e38;
+inline constexpr Real kRealMin = 2.938735877055719e-39;
+
+// Integer is the 16-bit type of point numbers and the screen box.
+using Integer = std::int16_t;
+using ColorIndex = std::uint8_t;
+
+// A real that overflowed ends the program with run-time error 205 at `site`.
+inline Real CheckedReal(Real value, ErrorSite site) {
+  if (!std::isfinite(value)) RunError(kErrorFloatOverflow, site);
+  return value;
+}
+
+}  // namespace wire

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace sbtool {
+
+// Each subcommand registers itself and its options; its callback sets the exit status.
+void AddDumpCommand(CLI::App& app, int& exit_status);
+void AddCheckCommand(CLI::App& app, int& exit_status);
+void AddRenderCommand(CLI::App& app, int& exit_status);
+
+}  // namespace sbtool
