@@ -10,8 +10,8 @@ constexpr std::int64_t kCycleNs = 1'796'000'000'000;
 static_assert(kCycleNs % 1'000'000'000 == 0 && kCycleNs / 1'000'000'000 * kDotClockHz ==
                                                    kCycleFrames * kDotsPerLine * kLinesPerFrame);
 
-constexpr std::chrono::nanoseconds kRetraceLength{kRetraceLines * kDotsPerLine * 1'000'000'000 /
-                                                  kDotClockHz};
+// The retrace's length in dot-clock ticks times 1e9, so comparing needs no rounding.
+constexpr std::int64_t kRetraceTicksNs = kRetraceLines * kDotsPerLine * 1'000'000'000;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ bool RetraceClock::InRetrace(std::chrono::nanoseconds now) const {
   const std::chrono::nanoseconds since = now - epoch_;
   if (since < std::chrono::nanoseconds{0}) return false;
   const std::int64_t next = NextIndexAfter(now);
-  return since - RetraceStart(next - 1) < kRetraceLength;
+  return (since - RetraceStart(next - 1)).count() * kDotClockHz < kRetraceTicksNs;
 }
 
 }  // namespace wire
