@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string_view>
 
 #include "platform/palette.h"
@@ -40,6 +41,52 @@ bool ShowsNothing() {
   return requested == nullptr || name != requested;
 }
 
+// A GL renderer that runs on the processor (a virtual X server, a machine without a graphics
+// driver) costs many times what SDL's own software renderer does for the same picture.
+bool GlRunsInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const unsigned char* name = get_string(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view text = reinterpret_cast<const char*>(name);
+  for (const std::string_view software : {"llvmpipe", "softpipe", "Software", "SWR"}) {
+    if (text.find(software) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// GL in hardware needs a render node; without one, trying GL would only load a software
+// rasterizer to find that out.
+bool HasRenderNode() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    if (entry.path().filename().string().starts_with("renderD")) return true;
+  }
+  return false;
+}
+
+// No vsync: the emulated retrace sets the pace, never the host monitor. A renderer asked for
+// by name (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* CreateRenderer(SDL_Window* window) {
+  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+  constexpr Uint32 kSoftware = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
+  if (!chosen && !HasRenderNode()) {
+    if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, kSoftware)) return software;
+  }
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer != nullptr && !chosen && GlRunsInSoftware(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    renderer = SDL_CreateRenderer(window, -1, kSoftware);
+  }
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
+  return renderer;
+}
+
 int StartScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -60,6 +107,9 @@ bool SdlScreen::Create() {
   // A window, not a game: leave the desktop's compositor and screen saver alone.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The software renderer writes straight into the window's shared-memory image, not
+  // through yet another GL context.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ReportFailure("cannot start video");
     return false;
@@ -78,9 +128,7 @@ bool SdlScreen::Create() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMonitorWidthPx / 4, kMonitorHeightPx / 4);
-  // No vsync: the emulated retrace sets the pace, never the host monitor.
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+  renderer_ = CreateRenderer(window_);
   if (renderer_ == nullptr) {
     ReportFailure("cannot draw in the window");
     return false;
@@ -92,6 +140,9 @@ bool SdlScreen::Create() {
     return false;
   }
   SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
+  SDL_RendererInfo info;
+  software_ =
+      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   return true;
 }
 
@@ -127,24 +178,45 @@ void SdlScreen::EnsurePrescale(int w, int h) {
 }
 
 void SdlScreen::Present(const Page& page) {
-  UploadPage(page);
   int output_w = 0;
   int output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
   const ScreenLayout layout = LayoutFor(output_w, output_h);
-  const SDL_Rect picture{layout.picture.x, layout.picture.y, layout.picture.w, layout.picture.h};
-  EnsurePrescale(layout.prescale_w, layout.prescale_h);
-  // Without render targets the page goes straight to the window, still with nearest pixels.
-  SDL_Texture* source = page_texture_;
-  if (prescale_ != nullptr && SDL_SetRenderTarget(renderer_, prescale_) == 0) {
-    SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    source = prescale_;
-  }
+  const PixelRect& box = layout.picture;
+  SDL_Texture* source = software_ ? DrawScaledInSoftware(page, box.w, box.h)
+                                  : DrawScaled(page, layout.prescale_w, layout.prescale_h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
+  const SDL_Rect picture{box.x, box.y, box.w, box.h};
   SDL_RenderCopy(renderer_, source, nullptr, &picture);
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* SdlScreen::DrawScaled(const Page& page, int prescale_w, int prescale_h) {
+  UploadPage(page);
+  EnsurePrescale(prescale_w, prescale_h);
+  // Without render targets the page goes straight to the window, still with nearest pixels.
+  if (prescale_ == nullptr || SDL_SetRenderTarget(renderer_, prescale_) != 0) return page_texture_;
+  SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return prescale_;
+}
+
+SDL_Texture* SdlScreen::DrawScaledInSoftware(const Page& page, int picture_w, int picture_h) {
+  if (!scaler_ || scaler_->width() != picture_w || scaler_->height() != picture_h) {
+    // The page texture holds the finished picture here, at its size on the screen.
+    if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
+    page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, picture_w, picture_h);
+    scaler_ = std::make_unique<PictureScaler>(picture_w, picture_h);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (page_texture_ != nullptr && SDL_LockTexture(page_texture_, nullptr, &pixels, &pitch) == 0) {
+    scaler_->Scale(page, kPaletteArgb, pixels, pitch);
+    SDL_UnlockTexture(page_texture_);
+  }
+  return page_texture_;
 }
 
 void SdlScreen::ToggleFullscreen() {

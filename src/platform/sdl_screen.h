@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/page.h"
+#include "platform/picture_scaler.h"
 
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 struct SDL_Window;
@@ -34,6 +35,10 @@ class SdlScreen {
   bool Create();
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
+  // Scaling by the graphics processor, or, for a software renderer, by PictureScaler.
+  // Both return the texture that holds the scaled page.
+  SDL_Texture* DrawScaled(const Page& page, int prescale_w, int prescale_h);
+  SDL_Texture* DrawScaledInSoftware(const Page& page, int picture_w, int picture_h);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -41,6 +46,8 @@ class SdlScreen {
   SDL_Texture* prescale_ = nullptr;
   int prescale_w_ = 0;
   int prescale_h_ = 0;
+  bool software_ = false;
+  std::unique_ptr<PictureScaler> scaler_;
   bool video_started_ = false;
 };
 
