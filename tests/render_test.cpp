@@ -300,12 +300,19 @@ TEST(RenderTest, UnwritableOutputEndsWithExitCodeTwo) {
   const TempDir out;
   fs::create_directory(out.path() / "taken.png");
   fs::create_directory(out.path() / "taken.gif");
-  const std::vector<std::string> outputs = {
+  std::vector<std::string> outputs = {
       (out.path() / "no-such-dir" / "frame.png").string(),
       (out.path() / "no-such-dir" / "demo.gif").string(),
       (out.path() / "taken.png").string(),
       (out.path() / "taken.gif").string(),
   };
+  // A device that is always full: opening works, writing fails half-way.
+  if (fs::exists("/dev/full")) {
+    for (const std::string name : {"full.png", "full.gif"}) {
+      fs::create_symlink("/dev/full", out.path() / name);
+      outputs.push_back((out.path() / name).string());
+    }
+  }
   for (const std::string& output : outputs) {
     EXPECT_EQ(Sbtool({"--dir", MODELS_DIR, "-o", output}, out.path()).exit_code, 2) << output;
   }

@@ -22,10 +22,15 @@ std::vector<png_bytep> RowPointers(const IndexedImage& image) {
   return rows;
 }
 
+// Our caller says what failed; libpng's own words would only repeat it.
+void QuietError(png_structp png, png_const_charp /*message*/) {
+  png_longjmp(png, 1);
+}
+
 // libpng reports failures by jumping back to the setjmp below, so this function holds nothing
 // that needs destroying: the rows are owned by the caller.
 bool EncodePng(std::FILE* file, const IndexedImage& image, png_bytepp rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
