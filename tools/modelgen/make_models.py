@@ -250,17 +250,19 @@ def starfighter():
     for side in (1, -1):
         flip = (lambda o: o) if side > 0 else mirrored
         # Broad delta wing, its tip bent down below the hull.
-        m.ring(flip([(14, 2, 15), (-52, 2, 17), (-68, 14, 80), (-46, 14, 80)]))
+        m.ring(flip([(14, 2, 15), (-52, 2, 17), (-66, 12, 64), (-30, 12, 64)]))
         # Canard near the nose.
-        m.ring(flip([(56, 1, 7), (42, 1, 8), (36, 3, 26), (42, 3, 26)]))
-        # Cannon pod on the wing tip, its barrel reaching past the nose section.
-        z = 80 * side
-        lofted_body(m, [body_section(-70, 3, 3, 14, z), body_section(-20, 4, 4, 14, z),
-                        body_section(4, 3, 3, 14, z)])
-        m.path([m.point(4, 14, z), m.point(44, 14, z)])
+        m.ring(flip([(56, 1, 7), (42, 1, 8), (34, 3, 25), (40, 3, 25)]))
+        # Cannon pod on the wing tip, its barrel reaching forward.
+        z = 66 * side
+        lofted_body(m, [body_section(-68, 3, 3, 12, z), body_section(-30, 4, 4, 12, z),
+                        body_section(-4, 3, 3, 12, z)])
+        m.path([m.point(-4, 12, z), m.point(30, 12, z)])
         # Fin on the engine block, leaning outwards.
         m.ring(flip([(-36, -9, 10), (-62, -8, 9), (-76, -36, 24), (-62, -36, 24)]))
-    return m.fit(106)
+    # Its box is centred 44 pixels from the screen's right edge: at the demo's half size, a
+    # fighter within 88 units of its centre is never cut off there.
+    return m.fit(88)
 
 
 def main():
