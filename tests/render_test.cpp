@@ -285,6 +285,7 @@ TEST(RenderTest, BadArgumentsAreRefusedAndWriteNothing) {
       {"-o", gif, "--frames", "0"},
       {"-o", gif, "--timing", "fast"},
       {"-o", png, "NoSuch.SB"},
+      {"-o", png, "/dev/null"},  // not a regular file
       {"-o", png, "--dir", "no-such-dir"},
       {"-o", png, "--dir", ".", "ThreeD.SB"},
       {"-o", png, "--bogus"},

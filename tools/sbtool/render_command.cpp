@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,14 @@ std::string ValidOutputName(const std::string& name) {
   return "the output must be a .png or a .gif file";
 }
 
+// The loader reads regular files only (a symbolic link is followed).
+std::string ValidModelFile(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(name, error)) return {};
+  if (!std::filesystem::exists(name, error)) return "no such file: " + name;
+  return "not a regular file: " + name;
+}
+
 // The options that make sense only for one of the two formats.
 void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job) {
   job.format = *FormatOfOutput(job.output);
@@ -45,7 +54,7 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
                       "One model file to show alone in the big middle box, with the model "
                       "defaults (white, Step 0.05, Scale 1); without it, the demo's scene")
           ->type_name("")
-          ->check(Quiet(CLI::ExistingFile));
+          ->check(CLI::Validator(ValidModelFile, ""));
   render
       .add_option("--dir", job.dir,
                   "Where the scene's four model files are (ThreeD.SB, Crystal.SB, AirPlane.SB, "
