@@ -13,7 +13,7 @@ struct FieldColumns {
   std::size_t first = 0;
   std::size_t width = 0;
 
-  std::size_t last() const { return first + width - 1; }
+  constexpr std::size_t last() const { return first + width - 1; }
 };
 
 // The part of `line` at `columns`: whatever of it exists, possibly nothing.
