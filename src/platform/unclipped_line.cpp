@@ -11,16 +11,6 @@ std::uint8_t* PixelAt(Page& page, int x, int y) {
   return page.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx + x;
 }
 
-void FillRun(std::uint8_t* first, int length, std::uint8_t color) {
-  // Short runs are the common case of a line near 45 degrees; a call to memset costs more
-  // than the stores there.
-  if (length <= 4) {
-    for (int i = 0; i < length; ++i) first[i] = color;
-  } else {
-    std::memset(first, color, static_cast<std::size_t>(length));
-  }
-}
-
 void DrawHorizontal(Page& page, int x1, int x2, int y, std::uint8_t color) {
   if (x1 > x2) std::swap(x1, x2);
   std::memset(PixelAt(page, x1, y), color, static_cast<std::size_t>(x2 - x1 + 1));
@@ -67,7 +57,59 @@ class RunBreaks {
   std::int64_t slack_ = 0;
 };
 
-// |dx| >= |dy| > 0: one horizontal run per row, written left to right.
+// The step across the line at each offset along it, round_half_up(i * minor / major), as a
+// 32.32 fixed-point sum started at one half. The slope is stored a little too large, by at
+// most 2^-32, so an exact half still lands on the far side; the excess over the whole screen
+// (under 640 * 2^-32) is far below the 1 / (2 * major) by which any other offset misses a
+// half, so the sum picks exactly the rounded pixel. The slope is divided in double: the
+// quotient is below 2^32 and its fraction is 0 or at least 1/639, so the truncated double
+// quotient is the exact integer part, and a double division costs less than a 64-bit one.
+std::uint64_t FixedSlope(int major, int minor) {
+  constexpr double kOne = 4294967296.0;
+  return static_cast<std::uint64_t>(minor * kOne / major) + 1;
+}
+
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
+
+// Pixel by pixel with no carried branch: each offset's position comes straight from the sum,
+// so a run of 1 or 2 pixels costs no mispredicted loop exit. Four pixels a round keep the
+// loop's own work below the cost of the stores.
+template <std::ptrdiff_t kMajorStep, std::ptrdiff_t kMinorStep>
+void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
+  const std::uint64_t step = FixedSlope(major, minor);
+  auto across = [](std::uint64_t sum) {
+    return static_cast<std::ptrdiff_t>(sum >> 32) * kMinorStep;
+  };
+  std::uint64_t sum = kHalf;
+  std::uint8_t* along = first;
+  int left = major + 1;
+  for (; left >= 4; left -= 4, along += 4 * kMajorStep, sum += 4 * step) {
+    along[across(sum)] = color;
+    along[kMajorStep + across(sum + step)] = color;
+    along[2 * kMajorStep + across(sum + 2 * step)] = color;
+    along[3 * kMajorStep + across(sum + 3 * step)] = color;
+  }
+  for (; left > 0; --left, along += kMajorStep, sum += step) along[across(sum)] = color;
+}
+
+// Shallow lines: one horizontal run per row, each a single fill.
+void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, std::uint8_t color) {
+  RunBreaks breaks(dx, rows);
+  std::uint8_t* row = first;
+  int start = 0;
+  for (int k = 0; k < rows; ++k, row += row_step) {
+    const int end = breaks.Next();
+    std::memset(row + start, color, static_cast<std::size_t>(end - start));
+    start = end;
+    breaks.Advance();
+  }
+  std::memset(row + start, color, static_cast<std::size_t>(dx + 1 - start));
+}
+
+// Below this many pixels per row, stepping pixel by pixel beats a fill per row.
+constexpr int kMinRunForFill = 12;
+
+// |dx| >= |dy| > 0, drawn left to right.
 void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
   if (x1 > x2) {
     std::swap(x1, x2);
@@ -76,35 +118,21 @@ void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8
   const int dx = x2 - x1;
   const int rows = y2 > y1 ? y2 - y1 : y1 - y2;
   const std::ptrdiff_t row_step = y2 > y1 ? kScreenWidthPx : -kScreenWidthPx;
-  RunBreaks breaks(dx, rows);
-  std::uint8_t* row = PixelAt(page, x1, y1);
-  int start = 0;
-  for (int k = 0; k < rows; ++k, row += row_step) {
-    const int end = breaks.Next();
-    FillRun(row + start, end - start, color);
-    start = end;
-    breaks.Advance();
-  }
-  FillRun(row + start, dx + 1 - start, color);
+  if (dx >= kMinRunForFill * rows)
+    return DrawRuns(PixelAt(page, x1, y1), dx, rows, row_step, color);
+  if (y2 > y1) return DrawSteps<1, kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
+  DrawSteps<1, -kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
 }
 
-// |dy| > |dx| > 0: one vertical run per column, written top to bottom.
+// |dy| > |dx| > 0, drawn top to bottom.
 void DrawMostlyVertical(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
   if (y1 > y2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  const int dy = y2 - y1;
   const int columns = x2 > x1 ? x2 - x1 : x1 - x2;
-  const std::ptrdiff_t column_step = x2 > x1 ? 1 : -1;
-  RunBreaks breaks(dy, columns);
-  std::uint8_t* p = PixelAt(page, x1, y1);
-  int offset = 0;
-  for (int k = 0; k <= columns; ++k, p += column_step) {
-    const int end = k < columns ? breaks.Next() : dy + 1;
-    for (; offset < end; ++offset, p += kScreenWidthPx) *p = color;
-    breaks.Advance();
-  }
+  if (x2 > x1) return DrawSteps<kScreenWidthPx, 1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
+  DrawSteps<kScreenWidthPx, -1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
 }
 
 }  // namespace
