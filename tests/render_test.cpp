@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -55,7 +56,23 @@ struct GifContents {
   std::vector<Rgb> palette;
   std::vector<std::vector<std::uint8_t>> frames;
   std::vector<int> delays_cs;
+  bool loops_forever = false;
 };
+
+// The looping application block (its name, then the sub-block 1 and a count of 0) before the
+// first frame.
+bool LoopsForever(const SavedImage& first) {
+  const ExtensionBlock* blocks = first.ExtensionBlocks;
+  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+    if (blocks[i].Function == APPLICATION_EXT_FUNC_CODE && blocks[i].ByteCount == 11 &&
+        std::memcmp(blocks[i].Bytes, "NETSCAPE2.0", 11) == 0) {
+      const ExtensionBlock& count = blocks[i + 1];
+      return count.ByteCount == 3 && count.Bytes[0] == 1 && count.Bytes[1] == 0 &&
+             count.Bytes[2] == 0;
+    }
+  }
+  return false;
+}
 
 GifContents ReadGif(const fs::path& path) {
   GifContents contents;
@@ -83,6 +100,7 @@ GifContents ReadGif(const fs::path& path) {
     DGifSavedExtensionToGCB(gif, i, &control);
     contents.delays_cs.push_back(control.DelayTime);
   }
+  if (gif->ImageCount > 0) contents.loops_forever = LoopsForever(gif->SavedImages[0]);
   DGifCloseFile(gif, &error);
   return contents;
 }
@@ -205,6 +223,7 @@ TEST(RenderTest, GifHoldsFramesOneToNInTheStandardPalette) {
   }
   EXPECT_EQ(contents.width_px, kScreenWidthPx);
   EXPECT_EQ(contents.height_px, kScreenHeightPx);
+  EXPECT_TRUE(contents.loops_forever);
   ASSERT_EQ(contents.frames.size(), static_cast<std::size_t>(frames));
   const std::vector<Page> expected = SceneFrames(frames);
   for (int i = 0; i < frames; ++i) {
