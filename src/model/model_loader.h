@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "model/wire_model.h"
+#include "platform/file_error.h"
+#include "platform/text_reader.h"
 
 namespace wire {
 
@@ -11,5 +13,14 @@ namespace wire {
 // digits of `name` followed by ".SB". A missing file leaves the model as it was; a file that
 // cannot be read ends the program with a run-time error.
 void LoadModel(WireModel& model, const std::filesystem::path& dir, std::string_view name);
+
+// Loads the model file at `path` by the same rules. False, with the model unchanged, when
+// there is no regular file there; a file that cannot be read ends the program with a
+// run-time error.
+bool LoadModelFile(WireModel& model, const std::filesystem::path& path);
+
+// Adds the records of every line `reader` gives to `model`, in file order, and returns the
+// reader's failure, if any. A "Line" record before every "Point" record creates no line.
+FileError ReadModelRecords(WireModel& model, TextReader& reader);
 
 }  // namespace wire

@@ -1,0 +1,48 @@
+// Feeds arbitrary bytes to the model loader as the contents of a model file, from memory.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/model_list.h"
+#include "model/model_loader.h"
+#include "model/wire_model.h"
+#include "platform/text_reader.h"
+
+namespace {
+
+bool InRange(wire::Real value) {
+  return std::isfinite(value) && std::fabs(value) <= wire::kRealMax;
+}
+
+bool IsPointOf(const wire::WireModel& model, const wire::ModelPoint* point) {
+  for (const wire::ModelPoint& candidate : model.Points)
+    if (&candidate == point) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // A file of 16380 lines or more may end the program with run-time error 214 (a full
+  // list), which exits the process; that path is tested elsewhere.
+  const auto line_ends =
+      std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
+  if (line_ends + 1 >= static_cast<std::ptrdiff_t>(wire::ModelList<int>::kMaxCount)) return -1;
+
+  wire::WireModel model;
+  wire::TextReader reader(bytes);
+  if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
+  for (const wire::ModelPoint& point : model.Points) {
+    if (!InRange(point.X) || !InRange(point.Y) || !InRange(point.Z)) __builtin_trap();
+  }
+  // Checking every line against every point is quadratic; small inputs are enough.
+  if (model.Points.Count() * model.Lines.Count() <= 1'000'000) {
+    for (const wire::ModelLine& line : model.Lines) {
+      if (!IsPointOf(model, line.From) || !IsPointOf(model, line.To)) __builtin_trap();
+    }
+  }
+  return 0;
+}

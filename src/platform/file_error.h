@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/runtime_error.h"
+
+namespace wire {
+
+// A failed file operation as the run-time error it ends the program with: the DOS error
+// number and the site that reports it. A code of 0 means nothing failed.
+struct FileError {
+  int code = 0;
+  ErrorSite site = ErrorSite::kFileOpen;
+
+  bool Failed() const { return code != 0; }
+};
+
+// The DOS error number for an errno value from open, fstat, read or close:
+//   ENOENT 2 (file not found); ENOTDIR, ENAMETOOLONG, ELOOP 3 (path not found);
+//   EMFILE, ENFILE 4 (too many open files); EACCES, EPERM, EROFS, ETXTBSY 5 (access denied);
+//   EBADF 6 (invalid handle); ENOMEM 8 (not enough memory);
+//   ENXIO, ENODEV, ENOMEDIUM, EAGAIN 152 (drive not ready: the device is not there or not
+//   ready); EMEDIUMTYPE 157 (unknown media type);
+//   everything else, EIO and EISDIR included, 161 (device read fault).
+int DosErrorFromErrno(int error_number);
+
+// The FileError for `error_number` at `site`.
+inline FileError FileErrorFromErrno(int error_number, ErrorSite site) {
+  return FileError{DosErrorFromErrno(error_number), site};
+}
+
+}  // namespace wire

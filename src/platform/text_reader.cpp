@@ -1,0 +1,145 @@
+#include "platform/text_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace wire {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+constexpr char kCtrlZ = '\x1A';
+
+bool EndsText(char c) {
+  return c == kCr || c == kLf || c == kCtrlZ;
+}
+
+}  // namespace
+
+TextReader::TextReader(std::string_view bytes)
+    : cur_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+TextReader::~TextReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+TextReader::OpenStatus TextReader::Open(const std::filesystem::path& path) {
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is never read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error_ = FileErrorFromErrno(errno, ErrorSite::kFileOpen);
+    return OpenStatus::kFailed;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error_ = FileErrorFromErrno(errno, ErrorSite::kFileOpen);
+    ::close(fd);
+    return OpenStatus::kFailed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return OpenStatus::kNotRegularFile;
+  }
+  // A regular file reads the same either way; blocking reads keep EAGAIN out of the way.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  fd_ = fd;
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+  cur_ = end_ = buffer_.get();
+  return OpenStatus::kOpened;
+}
+
+bool TextReader::Fill(ErrorSite site) {
+  if (fd_ < 0 || error_.Failed()) return false;
+  ssize_t n = 0;
+  do {
+    n = ::read(fd_, buffer_.get(), kBufferSize);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = FileErrorFromErrno(errno, site);
+    done_ = true;
+    return false;
+  }
+  cur_ = buffer_.get();
+  end_ = cur_ + n;
+  return n > 0;
+}
+
+bool TextReader::ReadLine(TextLine& line) {
+  // Testing for the end is the first read of a line: its failure is reported as such.
+  if (done_ || !Available(ErrorSite::kFileEof)) return false;
+  if (*cur_ == kCtrlZ) {
+    StopAtCtrlZ(line, true);
+    return false;
+  }
+  line.text.clear();
+  line.length = 0;
+  line.number = ++lines_read_;
+  line.end = LineEnd::kNone;
+  TakeText(line);
+  if (error_.Failed()) return false;
+  if (cur_ == end_) return true;  // the last line has no end
+  const char c = *cur_;
+  if (c == kCtrlZ) {
+    StopAtCtrlZ(line, false);
+    return true;
+  }
+  ++cur_;
+  if (c == kLf) {
+    line.end = LineEnd::kLf;
+    return true;
+  }
+  line.end = LineEnd::kCr;
+  if (Available(ErrorSite::kFileRead) && *cur_ == kLf) {
+    ++cur_;
+    line.end = LineEnd::kCrLf;
+  }
+  return !error_.Failed();
+}
+
+void TextReader::TakeText(TextLine& line) {
+  while (Available(ErrorSite::kFileRead)) {
+    const char* stop = std::find_if(cur_, end_, EndsText);
+    const auto run = static_cast<std::size_t>(stop - cur_);
+    const std::size_t room = TextLine::kMaxLength - line.text.size();
+    line.text.append(cur_, std::min(run, room));
+    line.length += run;
+    cur_ = stop;
+    if (stop != end_) return;
+  }
+}
+
+void TextReader::StopAtCtrlZ(const TextLine& line, bool at_line_start) {
+  done_ = true;
+  ctrl_z_line_ = at_line_start ? lines_read_ + 1 : line.number;
+  ctrl_z_column_ = at_line_start ? 1 : line.length + 1;
+}
+
+bool TextReader::TextFollowsCtrlZ() {
+  if (!StoppedAtCtrlZ()) return false;
+  ++cur_;  // past the Ctrl-Z itself
+  const auto is_text = [](char c) { return c != ' ' && c != '\t' && !EndsText(c); };
+  while (cur_ != end_ || Fill(ErrorSite::kFileRead)) {
+    if (std::any_of(cur_, end_, is_text)) return true;
+    cur_ = end_;
+  }
+  return false;
+}
+
+bool TextReader::Close() {
+  if (fd_ < 0) return true;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  // After EINTR the descriptor is gone all the same on Linux; only a real failure counts.
+  if (result != 0 && errno != EINTR) {
+    error_ = FileErrorFromErrno(errno, ErrorSite::kFileClose);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace wire

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <vector>
+
+#include "platform/file_error.h"
+#include "sbtool/finding.h"
+
+namespace sbtool {
+
+// What `sbtool check` found in one model file.
+struct CheckResult {
+  enum class Status { kChecked, kMissing, kNotRegularFile, kUnreadable };
+
+  Status status = Status::kChecked;
+  wire::FileError error;          // for kUnreadable: the run-time error the demo would end with
+  std::vector<Finding> findings;  // in line and column order
+  std::size_t points = 0;         // as the demo loads them
+  std::size_t lines = 0;
+};
+
+// Reads the model file at `path` by the loader's rules and explains every quirk that makes
+// it load differently from how it reads.
+CheckResult CheckModelFile(const std::filesystem::path& path);
+
+}  // namespace sbtool

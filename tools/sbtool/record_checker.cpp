@@ -1,0 +1,248 @@
+#include "sbtool/record_checker.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <type_traits>
+
+#include "model/model_list.h"
+#include "model/model_point.h"
+#include "platform/find_file.h"
+#include "sbtool/message.h"
+
+namespace sbtool {
+namespace {
+
+using wire::FieldColumns;
+using wire::FieldFault;
+
+constexpr FieldSpec kPointNumber{"point number", wire::kPointNumberColumns,
+                                 wire::kPointKeyword.size() + 1};
+constexpr std::array<FieldSpec, 3> kCoordinates{
+    FieldSpec{"X", wire::kPointCoordinateColumns[0], wire::kPointNumberColumns.last() + 1},
+    FieldSpec{"Y", wire::kPointCoordinateColumns[1], wire::kPointCoordinateColumns[0].last() + 1},
+    FieldSpec{"Z", wire::kPointCoordinateColumns[2], wire::kPointCoordinateColumns[1].last() + 1}};
+constexpr std::array<FieldSpec, 2> kLineEnds{
+    FieldSpec{"first point number", wire::kLineEndColumns[0], wire::kLineKeyword.size() + 1},
+    FieldSpec{"second point number", wire::kLineEndColumns[1],
+              wire::kLineEndColumns[0].last() + 1}};
+
+constexpr std::size_t kMaxList = wire::ModelList<wire::ModelPoint>::kMaxCount;
+
+bool IsBlank(char c) {
+  return c == ' ';
+}
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string Columns(FieldColumns columns) {
+  return Message({"columns ", std::to_string(columns.first), "-", std::to_string(columns.last())});
+}
+
+std::string ValueText(wire::Integer value) {
+  return std::to_string(value);
+}
+std::string ValueText(wire::Real value) {
+  std::array<char, 32> text{};
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
+  return std::string(text.data(), result.ptr);
+}
+
+template <typename Value>
+std::string FaultText(const wire::FieldValue<Value>& field) {
+  std::string text(wire::DescribeFieldFault(field.fault));
+  if (field.fault != FieldFault::kOutOfRange) return text;
+  if constexpr (std::is_same_v<Value, wire::Real>)
+    return Message({text, " (magnitude at most 1.7E38, exponent -63..63)"});
+  else
+    return Message({text, " (a decimal number must fit 32 bits)"});
+}
+
+// The text at 1-based columns first..last of `text`, as far as it exists.
+std::string_view ColumnText(std::string_view text, std::size_t first, std::size_t last) {
+  if (first > text.size() || last < first) return {};
+  return text.substr(first - 1, std::min(last, text.size()) - first + 1);
+}
+
+// The letters a line begins with, for naming what it was read as.
+std::string_view LeadingWord(std::string_view text) {
+  const auto end = std::find_if_not(text.begin(), text.end(), IsAsciiLetter);
+  return text.substr(0, std::min<std::size_t>(end - text.begin(), 20));
+}
+
+}  // namespace
+
+void RecordChecker::Add(std::int32_t line, std::size_t column, std::string message) {
+  findings_.push_back(Finding{line, column, std::move(message)});
+}
+
+void RecordChecker::Check(const wire::TextLine& line) {
+  CheckShape(line);
+  switch (wire::KindOfRecord(line.text)) {
+    case wire::RecordKind::kPoint:
+      return CheckPoint(line);
+    case wire::RecordKind::kLine:
+      return CheckLine(line);
+    case wire::RecordKind::kOther:
+      return CheckOther(line);
+  }
+}
+
+void RecordChecker::CheckShape(const wire::TextLine& line) {
+  if (line.length > wire::TextLine::kMaxLength)
+    Add(line.number, wire::TextLine::kMaxLength + 1,
+        Message({"line is ", std::to_string(line.length), " characters long; only the first ",
+                 std::to_string(wire::TextLine::kMaxLength), " are read"}));
+  if (line.end == wire::LineEnd::kLf && !lf_reported_) {
+    lf_reported_ = true;
+    Add(line.number, line.length + 1,
+        "line ends with LF alone; it loads, but model files end lines with CR LF "
+        "(reported for the first such line only)");
+  }
+}
+
+bool RecordChecker::CheckKeywordWord(const wire::TextLine& line, std::string_view keyword) {
+  const std::string_view text = line.text;
+  if (text.size() <= keyword.size() || !IsAsciiLetter(text[keyword.size()])) return false;
+  Add(line.number, 1,
+      Message({"'", LeadingWord(text), "' is read as a ", keyword,
+               " record only because it begins with '", keyword, "'"}));
+  return true;
+}
+
+void RecordChecker::CheckPoint(const wire::TextLine& line) {
+  const bool by_accident = CheckKeywordWord(line, wire::kPointKeyword);
+  const wire::PointRecord record = wire::ParsePointRecord(line.text);
+  if (!by_accident) {
+    CheckField(line, kPointNumber, record.number);
+    for (std::size_t i = 0; i < kCoordinates.size(); ++i)
+      CheckField(line, kCoordinates[i], record.coordinates[i]);
+    CheckRunsPast(line, kCoordinates.back());
+  }
+  const wire::Integer number = record.number.value;
+  const auto [first, inserted] = first_line_of_.try_emplace(number, line.number);
+  if (!inserted)
+    Add(line.number, kPointNumber.columns.first,
+        Message({"point number ", ValueText(number), " is already defined on line ",
+                 std::to_string(first->second), "; lines join that first point"}));
+  last_point_ = PointSeen{number, line.number};
+  if (++points_ == kMaxList + 1)
+    Add(line.number, 1,
+        Message({"point ", std::to_string(points_),
+                 ": the demo ends with run-time error 214 here (at most ", std::to_string(kMaxList),
+                 " points)"}));
+}
+
+void RecordChecker::CheckLine(const wire::TextLine& line) {
+  const bool by_accident = CheckKeywordWord(line, wire::kLineKeyword);
+  const wire::LineRecord record = wire::ParseLineRecord(line.text);
+  if (!by_accident) {
+    for (std::size_t i = 0; i < kLineEnds.size(); ++i)
+      CheckField(line, kLineEnds[i], record.ends[i]);
+    CheckRunsPast(line, kLineEnds.back());
+  }
+  if (!last_point_) {
+    Add(line.number, 1, "a Line before the first Point is dropped: there is no point to join");
+    return;
+  }
+  for (std::size_t i = 0; i < kLineEnds.size(); ++i)
+    CheckEnd(line, kLineEnds[i], record.ends[i].value);
+  if (++lines_ == kMaxList + 1)
+    Add(line.number, 1,
+        Message({"line ", std::to_string(lines_),
+                 ": the demo ends with run-time error 214 here (at most ", std::to_string(kMaxList),
+                 " lines)"}));
+}
+
+void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldSpec& spec,
+                             wire::Integer number) {
+  if (first_line_of_.contains(number)) return;
+  undefined_ends_.push_back(UndefinedEnd{findings_.size(), number});
+  Add(line.number, spec.columns.first,
+      Message({"point ", ValueText(number),
+               " is not defined above this line; the line joins point ",
+               ValueText(last_point_->number), " (line ", std::to_string(last_point_->line),
+               "), the last point read"}));
+}
+
+void RecordChecker::CheckOther(const wire::TextLine& line) {
+  for (const std::string_view keyword : {wire::kPointKeyword, wire::kLineKeyword}) {
+    const std::string_view text = line.text;
+    if (text.size() < keyword.size() ||
+        !wire::EqualIgnoringAsciiCase(text.substr(0, keyword.size()), keyword))
+      continue;
+    if (text.size() > keyword.size() && IsAsciiLetter(text[keyword.size()])) continue;
+    Add(line.number, 1,
+        Message({"'", text.substr(0, keyword.size()),
+                 "' is not a keyword, the line is skipped: keywords are written '", keyword, "'"}));
+  }
+}
+
+template <typename Value>
+void RecordChecker::CheckField(const wire::TextLine& line, const FieldSpec& spec,
+                               const wire::FieldValue<Value>& field) {
+  if (field.Failed() && field.fault != FieldFault::kEmpty)
+    Add(line.number, spec.columns.first + field.fault_offset,
+        Message({spec.what, " in ", Columns(spec.columns), " reads as 0: ", FaultText(field)}));
+  CheckGap(line, spec, ValueText(field.value));
+}
+
+void RecordChecker::CheckGap(const wire::TextLine& line, const FieldSpec& spec,
+                             const std::string& value) {
+  const std::string_view text = line.text;
+  const std::size_t first = spec.columns.first;
+  const std::string_view gap = ColumnText(text, spec.gap_first, first - 1);
+  const std::size_t last_text = gap.find_last_not_of(' ');
+  if (last_text == std::string_view::npos) return;
+  const bool touches =
+      last_text + 1 == gap.size() && first <= text.size() && !IsBlank(text[first - 1]);
+  if (touches) {
+    const std::size_t lost_first =
+        gap.find_last_of(' ') == std::string_view::npos ? 0 : gap.find_last_of(' ') + 1;
+    Add(line.number, spec.gap_first + lost_first,
+        Message({spec.what, " is wider than its ", std::to_string(spec.columns.width), " ",
+                 Columns(spec.columns), ": '", gap.substr(lost_first), "' is lost and it reads as ",
+                 value}));
+    return;
+  }
+  const std::size_t first_text = gap.find_first_not_of(' ');
+  Add(line.number, spec.gap_first + first_text,
+      Message({"'", gap.substr(first_text, last_text - first_text + 1),
+               "' is not read: ", spec.what, " is read from ", Columns(spec.columns)}));
+}
+
+void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldSpec& spec) {
+  const std::string_view text = line.text;
+  const std::size_t last = spec.columns.last();
+  if (text.size() <= last || IsBlank(text[last - 1]) || IsBlank(text[last])) return;
+  constexpr std::size_t kShown = 12;
+  const std::string_view rest = text.substr(last);
+  const std::string_view word = rest.substr(0, rest.find(' '));
+  Add(line.number, last + 1,
+      Message({spec.what, " runs past column ", std::to_string(last), ": '",
+               word.substr(0, kShown), word.size() > kShown ? "...' is" : "' is", " not read"}));
+}
+
+void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
+  if (reader.StoppedAtCtrlZ() && reader.TextFollowsCtrlZ())
+    Add(reader.CtrlZLine(), reader.CtrlZColumn(),
+        "Ctrl-Z ends the file here; the text after it is not read");
+}
+
+std::vector<Finding> RecordChecker::Finish() {
+  for (const UndefinedEnd& end : undefined_ends_) {
+    const auto defined = first_line_of_.find(end.number);
+    if (defined != first_line_of_.end())
+      findings_[end.finding].message +=
+          Message({" (point ", ValueText(end.number), " is defined further down, on line ",
+                   std::to_string(defined->second), ")"});
+  }
+  undefined_ends_.clear();
+  std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+  });
+  return std::move(findings_);
+}
+
+}  // namespace sbtool
