@@ -18,6 +18,20 @@ std::uint32_t Blend(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   return red_blue | alpha_green;
 }
 
+// The same blend over whole rows, byte by byte in 16 bits, which compilers turn into vector
+// code on any x86-64.
+void BlendRows(const std::uint32_t* first, const std::uint32_t* second, std::uint32_t weight,
+               std::uint32_t* out, std::size_t pixels) {
+  const auto* a = reinterpret_cast<const std::uint8_t*>(first);
+  const auto* b = reinterpret_cast<const std::uint8_t*>(second);
+  auto* o = reinterpret_cast<std::uint8_t*>(out);
+  const auto w = static_cast<std::uint16_t>(weight);
+  const auto keep = static_cast<std::uint16_t>(256 - weight);
+  for (std::size_t i = 0; i < pixels * 4; ++i) {
+    o[i] = static_cast<std::uint8_t>((a[i] * keep + b[i] * w) >> 8);
+  }
+}
+
 }  // namespace
 
 std::vector<ScaleTap> ScaleTaps(int page_size, int output_size) {
@@ -47,11 +61,30 @@ PictureScaler::PictureScaler(int output_w, int output_h) {
   columns_ = ScaleTaps(kScreenWidthPx, std::max(output_w, 1));
   rows_ = ScaleTaps(kScreenHeightPx, std::max(output_h, 1));
   scaled_rows_.resize(columns_.size() * kScreenHeightPx);
+  if (output_w % kScreenWidthPx == 0) repeat_ = output_w / kScreenWidthPx;
 }
 
 void PictureScaler::ScaleRow(const std::uint8_t* page_row,
                              const std::array<std::uint32_t, 16>& palette,
                              std::uint32_t* out) const {
+  if (repeat_ > 0) {
+    // A whole multiple across: each page pixel `repeat_` times, nothing to blend. Runs of
+    // eight equal pixels, most of the background, are looked up once.
+    constexpr int kRun = 8;
+    for (int x = 0; x < kScreenWidthPx; x += kRun) {
+      std::uint64_t run = 0;
+      std::memcpy(&run, page_row + x, kRun);
+      if (run == page_row[x] * 0x0101010101010101ull) {
+        std::fill_n(out, kRun * repeat_, palette[page_row[x] & 0x0F]);
+        out += kRun * repeat_;
+        continue;
+      }
+      for (int i = 0; i < kRun; ++i) {
+        out = std::fill_n(out, repeat_, palette[page_row[x + i] & 0x0F]);
+      }
+    }
+    return;
+  }
   for (const ScaleTap& tap : columns_) {
     const std::uint32_t first = palette[page_row[tap.first] & 0x0F];
     *out++ =
@@ -83,7 +116,7 @@ void PictureScaler::Scale(const Page& page, const std::array<std::uint32_t, 16>&
       std::memcpy(out, first, width * sizeof *out);
     } else {
       const std::uint32_t* second = scaled_rows_.data() + tap.second * width;
-      for (std::size_t x = 0; x < width; ++x) out[x] = Blend(first[x], second[x], tap.weight);
+      BlendRows(first, second, tap.weight, out, width);
     }
     out_row += pitch_bytes;
   }

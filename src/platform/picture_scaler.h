@@ -40,6 +40,7 @@ class PictureScaler {
                 std::uint32_t* out) const;
 
   std::vector<ScaleTap> columns_;
+  int repeat_ = 0;  // pixels per page pixel across when that is a whole number, else 0
   std::vector<ScaleTap> rows_;
   // Page rows scaled across, reused by every output row that samples them.
   std::vector<std::uint32_t> scaled_rows_;

@@ -26,6 +26,9 @@ constexpr std::array<std::uint32_t, 16> PaletteArgb() {
 
 constexpr std::array<std::uint32_t, 16> kPaletteArgb = PaletteArgb();
 
+// Opaque pixels: without an alpha channel, copies are plain copies instead of blends.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
+
 void ReportFailure(const char* what) {
   std::fprintf(stderr, "wiredemo: %s: %s\n", what, SDL_GetError());
 }
@@ -133,8 +136,8 @@ bool SdlScreen::Create() {
     ReportFailure("cannot draw in the window");
     return false;
   }
-  page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, kScreenWidthPx, kScreenHeightPx);
+  page_texture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                    kScreenWidthPx, kScreenHeightPx);
   if (page_texture_ == nullptr) {
     ReportFailure("cannot draw in the window");
     return false;
@@ -170,8 +173,7 @@ void SdlScreen::UploadPage(const Page& page) {
 void SdlScreen::EnsurePrescale(int w, int h) {
   if (prescale_ != nullptr && prescale_w_ == w && prescale_h_ == h) return;
   if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
-  prescale_ =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  prescale_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
   prescale_w_ = w;
   prescale_h_ = h;
   if (prescale_ != nullptr) SDL_SetTextureScaleMode(prescale_, SDL_ScaleModeLinear);
@@ -206,8 +208,8 @@ SDL_Texture* SdlScreen::DrawScaledInSoftware(const Page& page, int picture_w, in
   if (!scaler_ || scaler_->width() != picture_w || scaler_->height() != picture_h) {
     // The page texture holds the finished picture here, at its size on the screen.
     if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
-    page_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, picture_w, picture_h);
+    page_texture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                      picture_w, picture_h);
     scaler_ = std::make_unique<PictureScaler>(picture_w, picture_h);
   }
   void* pixels = nullptr;
