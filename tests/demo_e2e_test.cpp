@@ -40,12 +40,14 @@ std::vector<std::string> EnvironmentWith(const std::optional<std::string>& displ
     const std::string_view text = *entry;
     // Only the display given here may be found, never the developer's own.
     if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") ||
-        text.starts_with("SDL_VIDEODRIVER=")) {
+        text.starts_with("SDL_VIDEODRIVER=") || text.starts_with("LSAN_OPTIONS=")) {
       continue;
     }
     env.emplace_back(text);
   }
   if (display) env.push_back("DISPLAY=" + *display);
+  // Only read by the sanitizer build: leaks inside system libraries SDL loads are not ours.
+  env.push_back("LSAN_OPTIONS=suppressions=" FIXTURES_DIR "/demo_e2e/lsan.supp");
   return env;
 }
 

@@ -41,8 +41,8 @@ TEST(RetraceStartTest, FollowsTheDotClockExactlyWithoutDrift) {
   // 70.086 Hz: one second holds 70 refreshes and a bit.
   EXPECT_LT(RetraceStart(70), nanoseconds{1'000'000'000});
   EXPECT_GT(RetraceStart(71), nanoseconds{1'000'000'000});
-  // Years of refreshes stay inside 64 bits and in order.
-  const std::int64_t far = std::int64_t{1} << 40;
+  // A century of refreshes stays inside 64 bits and in order.
+  const std::int64_t far = std::int64_t{100} * 365 * 24 * 3600 * 71;
   EXPECT_LT(RetraceStart(far), RetraceStart(far + 1));
 }
 

@@ -154,7 +154,8 @@ SdlScreen::~SdlScreen() {
   if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // All of SDL, not only video: that also ends its D-Bus connection.
+  if (video_started_) SDL_Quit();
 }
 
 void SdlScreen::UploadPage(const Page& page) {
