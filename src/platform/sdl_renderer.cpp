@@ -43,18 +43,17 @@ bool HasRenderNode() {
 
 }  // namespace
 
-SDL_Renderer* CreateRenderer(SDL_Window* window) {
-  const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-  constexpr Uint32 kSoftware = SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE;
-  if (!chosen && !HasRenderNode()) {
-    if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, kSoftware)) return software;
+SDL_Renderer* CreateGpuRenderer(SDL_Window* window) {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr) {
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer != nullptr && !chosen && GlRunsInSoftware(renderer)) {
+  if (!HasRenderNode()) return nullptr;
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (renderer != nullptr && GlRunsInSoftware(renderer)) {
     SDL_DestroyRenderer(renderer);
-    renderer = SDL_CreateRenderer(window, -1, kSoftware);
+    return nullptr;
   }
-  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, 0);
   return renderer;
 }
 

@@ -6,11 +6,11 @@ struct SDL_Window;
 
 namespace wire {
 
-// The renderer for the window, without vsync: the emulated retrace sets the pace, never the
-// host monitor. A graphics processor's renderer when there is one; SDL's software renderer
-// when GL would run on the processor anyway (a virtual X server, no graphics driver), since
-// it costs many times less there. A renderer asked for by name (SDL_RENDER_DRIVER) is taken
-// as it is. Null when none can be made.
-SDL_Renderer* CreateRenderer(SDL_Window* window);
+// A renderer for the window on the graphics processor, without vsync: the emulated retrace
+// sets the pace, never the host monitor. Null when there is no graphics processor worth the
+// name (a virtual X server, no graphics driver: GL would run on the processor at many times
+// the cost), and then the picture is better drawn straight into the window surface. A renderer
+// asked for by name (SDL_RENDER_DRIVER) is taken as it is.
+SDL_Renderer* CreateGpuRenderer(SDL_Window* window);
 
 }  // namespace wire

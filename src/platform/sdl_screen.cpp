@@ -85,8 +85,9 @@ bool SdlScreen::Create() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMonitorWidthPx / 4, kMonitorHeightPx / 4);
-  renderer_ = CreateRenderer(window_);
+  renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
+    if (SDL_GetWindowSurface(window_) != nullptr) return true;
     ReportFailure("cannot draw in the window");
     return false;
   }
@@ -97,9 +98,6 @@ bool SdlScreen::Create() {
     return false;
   }
   SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
-  SDL_RendererInfo info;
-  software_ =
-      SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   return true;
 }
 
@@ -135,15 +133,22 @@ void SdlScreen::EnsurePrescale(int w, int h) {
 }
 
 void SdlScreen::Present(const Page& page) {
+  if (renderer_ != nullptr) {
+    PresentRendered(page);
+  } else {
+    PresentToSurface(page);
+  }
+}
+
+void SdlScreen::PresentRendered(const Page& page) {
   int output_w = 0;
   int output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
   const ScreenLayout layout = LayoutFor(output_w, output_h);
-  const PixelRect& box = layout.picture;
-  SDL_Texture* source = software_ ? DrawScaledInSoftware(page, box.w, box.h)
-                                  : DrawScaled(page, layout.prescale_w, layout.prescale_h);
+  SDL_Texture* source = DrawScaled(page, layout.prescale_w, layout.prescale_h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
+  const PixelRect& box = layout.picture;
   const SDL_Rect picture{box.x, box.y, box.w, box.h};
   SDL_RenderCopy(renderer_, source, nullptr, &picture);
   SDL_RenderPresent(renderer_);
@@ -159,21 +164,34 @@ SDL_Texture* SdlScreen::DrawScaled(const Page& page, int prescale_w, int prescal
   return prescale_;
 }
 
-SDL_Texture* SdlScreen::DrawScaledInSoftware(const Page& page, int picture_w, int picture_h) {
-  if (!scaler_ || scaler_->width() != picture_w || scaler_->height() != picture_h) {
-    // The page texture holds the finished picture here, at its size on the screen.
-    if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
-    page_texture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
-                                      picture_w, picture_h);
-    scaler_ = std::make_unique<PictureScaler>(picture_w, picture_h);
+void SdlScreen::PresentToSurface(const Page& page) {
+  // Asked for every time: a resized window gets a new surface.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const PixelRect box = LayoutFor(surface->w, surface->h).picture;
+  if (!scaler_ || scaler_->width() != box.w || scaler_->height() != box.h) {
+    scaler_ = std::make_unique<PictureScaler>(box.w, box.h);
   }
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (page_texture_ != nullptr && SDL_LockTexture(page_texture_, nullptr, &pixels, &pitch) == 0) {
-    scaler_->Scale(page, kPaletteArgb, pixels, pitch);
-    SDL_UnlockTexture(page_texture_);
+  const SDL_Rect bars[] = {{0, 0, surface->w, box.y},
+                           {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
+                           {0, box.y, box.x, box.h},
+                           {box.x + box.w, box.y, surface->w - box.x - box.w, box.h}};
+  SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(box.y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(box.x) * surface->format->BytesPerPixel;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    scaler_->Scale(page, kPaletteArgb, origin, surface->pitch);
+  } else {
+    converted_.resize(static_cast<std::size_t>(box.w) * box.h);
+    scaler_->Scale(page, kPaletteArgb, converted_.data(), box.w * 4);
+    SDL_ConvertPixels(box.w, box.h, kPixelFormat, converted_.data(), box.w * 4, format, origin,
+                      surface->pitch);
   }
-  return page_texture_;
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(window_);
 }
 
 void SdlScreen::ToggleFullscreen() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/page.h"
 #include "platform/picture_scaler.h"
@@ -13,8 +15,9 @@ struct SDL_Texture;
 namespace wire {
 
 // The window and how a page gets into it: the page in the standard palette, stretched to 4:3,
-// whole-number scaled with nearest pixels and then smoothly fitted, letterboxed in black.
-// Owns SDL's video subsystem while it exists.
+// whole-number scaled with nearest pixels and then smoothly fitted, letterboxed in black. The
+// graphics processor does the scaling when there is one; otherwise PictureScaler draws into
+// the window surface. Owns SDL while it exists.
 class SdlScreen {
  public:
   // Starts SDL's video and opens the window; null when either fails, with SDL's reason written
@@ -35,10 +38,10 @@ class SdlScreen {
   bool Create();
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
-  // Scaling by the graphics processor, or, for a software renderer, by PictureScaler.
-  // Both return the texture that holds the scaled page.
+  void PresentRendered(const Page& page);
+  void PresentToSurface(const Page& page);
+  // Returns the texture that holds the scaled page.
   SDL_Texture* DrawScaled(const Page& page, int prescale_w, int prescale_h);
-  SDL_Texture* DrawScaledInSoftware(const Page& page, int picture_w, int picture_h);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -46,8 +49,9 @@ class SdlScreen {
   SDL_Texture* prescale_ = nullptr;
   int prescale_w_ = 0;
   int prescale_h_ = 0;
-  bool software_ = false;
   std::unique_ptr<PictureScaler> scaler_;
+  // The picture before conversion, for window surfaces in another pixel format.
+  std::vector<std::uint32_t> converted_;
   bool video_started_ = false;
 };
 
