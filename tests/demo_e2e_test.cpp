@@ -40,7 +40,8 @@ std::vector<std::string> EnvironmentWith(const std::optional<std::string>& displ
     const std::string_view text = *entry;
     // Only the display given here may be found, never the developer's own.
     if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") ||
-        text.starts_with("SDL_VIDEODRIVER=") || text.starts_with("LSAN_OPTIONS=")) {
+        text.starts_with("SDL_VIDEODRIVER=") || text.starts_with("SDL_RENDER_DRIVER=") ||
+        text.starts_with("LSAN_OPTIONS=")) {
       continue;
     }
     env.emplace_back(text);
@@ -244,12 +245,13 @@ class DemoE2eTest : public testing::Test {
   // which most of the window is the dark grey background (the page shown before the first
   // frame is black). The window is looked up again until then, since SDL may replace it while
   // it sets up its renderer.
-  void StartDemo(const std::filesystem::path& dir) {
+  void StartDemo(const std::filesystem::path& dir, const std::string& extra_env = "") {
     ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     Child::Options options;
     options.dir = dir;
     options.env = EnvironmentWith(x_.display());
+    if (!extra_env.empty()) options.env.push_back(extra_env);
     options.capture_stdout = true;
     demo_.emplace(std::vector<std::string>{WIREDEMO_EXE}, options);
     const auto deadline = Clock::now() + kStartTimeout;
@@ -288,8 +290,18 @@ class DemoE2eTest : public testing::Test {
   std::optional<Picture> running_scene_;
 };
 
-TEST_F(DemoE2eTest, ShowsTheFourModelsAndEndsWithCode0OnAKey) {
-  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR));
+// Both ways a page reaches the window: scaled by PictureScaler into the window surface (what
+// a machine without a graphics processor gets), and through an SDL renderer with render
+// targets (what a graphics processor gets; SDL's software renderer stands in for one here).
+struct DrawingPath {
+  const char* name;
+  const char* env;
+};
+
+class DemoSceneTest : public DemoE2eTest, public testing::WithParamInterface<DrawingPath> {};
+
+TEST_P(DemoSceneTest, ShowsTheFourModelsAndEndsWithCode0OnAKey) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
   const std::optional<Picture>& picture = running_scene_;
   EXPECT_EQ(picture->width, 640) << "the window starts at 1x on a 1024 x 768 screen";
   EXPECT_EQ(picture->height, 480);
@@ -303,6 +315,11 @@ TEST_F(DemoE2eTest, ShowsTheFourModelsAndEndsWithCode0OnAKey) {
   EXPECT_GT(CountNear(*picture, kBlack, 0, 0, 150, 120), 20);
   EXPECT_GT(CountNear(*picture, kBlack, 520, 0, 640, 120), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, DemoSceneTest,
+                         testing::Values(DrawingPath{"WindowSurface", ""},
+                                         DrawingPath{"Renderer", "SDL_RENDER_DRIVER=software"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DemoE2eTest, WithoutModelFilesShowsOnlyTheBackgroundAndEndsOnAKey) {
   test::TempDir empty;
