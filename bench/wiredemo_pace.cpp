@@ -3,11 +3,16 @@
 // rate against the emulated 70.086 Hz, retraces missed, processor time, peak memory and the
 // time until the first frame was on the screen.
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "demo/frame_loop.h"
@@ -22,6 +27,24 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// How long the process had been running when `main` began, from the kernel's start time
+// (in clock ticks, so to about 10 ms): loading the program and its libraries counts too.
+double SecondsBeforeMain() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which is in parentheses and may hold spaces.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  unsigned long long start_ticks = 0;
+  if (!(fields >> start_ticks)) return 0;
+  timespec boot{};
+  clock_gettime(CLOCK_BOOTTIME, &boot);
+  const double now = boot.tv_sec + boot.tv_nsec / 1e9;
+  return now - static_cast<double>(start_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -33,8 +56,9 @@ double CpuSeconds() {
 // is over.
 class PacedDisplay final : public wire::Display {
  public:
-  PacedDisplay(wire::SdlDisplay& display, Clock::time_point start, Clock::duration run_time)
-      : display_(display), start_(start), run_time_(run_time) {}
+  PacedDisplay(wire::SdlDisplay& display, Clock::time_point start, double before_main_s,
+               Clock::duration run_time)
+      : display_(display), start_(start), before_main_s_(before_main_s), run_time_(run_time) {}
 
   void WaitRetrace() override {
     display_.WaitRetrace();
@@ -71,14 +95,16 @@ class PacedDisplay final : public wire::Display {
                 static_cast<long long>(display_.RetracesMissed()),
                 static_cast<long long>(display_.RetracesWaited()));
     std::printf("processor time      %.2f %% of a core\n", cpu * 100);
-    std::printf("first frame shown   %.1f ms after start\n",
-                Seconds(first_frame_shown_ - start_) * 1e3);
+    const double after_main_s = Seconds(first_frame_shown_ - start_);
+    std::printf("first frame shown   %.1f ms after main began, %.0f ms after the process began\n",
+                after_main_s * 1e3, (after_main_s + before_main_s_) * 1e3);
   }
   void NoteEnd() { cpu_at_end_ = CpuSeconds(); }
 
  private:
   wire::SdlDisplay& display_;
   Clock::time_point start_;
+  double before_main_s_ = 0;
   Clock::duration run_time_;
   long long frames_ = 0;
   Clock::time_point first_frame_shown_{};
@@ -93,11 +119,12 @@ class PacedDisplay final : public wire::Display {
 
 int main(int argc, char** argv) {
   const Clock::time_point start = Clock::now();
+  const double before_main_s = SecondsBeforeMain();
   const double run_seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
   const std::filesystem::path models = argc > 2 ? argv[2] : MODELS_DIR;
   wire::SdlDisplay display;
   PacedDisplay paced(
-      display, start,
+      display, start, before_main_s,
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(run_seconds)));
   wire::Graphics graphics(&display);
   const int code = wire::RunDemo(graphics, paced, models);
