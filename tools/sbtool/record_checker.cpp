@@ -203,13 +203,13 @@ void RecordChecker::CheckGap(const wire::TextLine& line, const FieldLayout& layo
         gap.find_last_of(' ') == std::string_view::npos ? 0 : gap.find_last_of(' ') + 1;
     Add(line.number, layout.gap_first + lost_first,
         Message({layout.what, " is wider than its ", std::to_string(layout.columns.width), " ",
-                 Columns(layout.columns), ": '", gap.substr(lost_first),
+                 Columns(layout.columns), ": '", Printable(gap.substr(lost_first)),
                  "' is lost and it reads as ", value}));
     return;
   }
   const std::size_t first_text = gap.find_first_not_of(' ');
   Add(line.number, layout.gap_first + first_text,
-      Message({"'", gap.substr(first_text, last_text - first_text + 1),
+      Message({"'", Printable(gap.substr(first_text, last_text - first_text + 1)),
                "' is not read: ", layout.what, " is read from ", Columns(layout.columns)}));
 }
 
@@ -222,7 +222,8 @@ void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldLayout&
   const std::string_view word = rest.substr(0, rest.find(' '));
   Add(line.number, last + 1,
       Message({layout.what, " runs past column ", std::to_string(last), ": '",
-               word.substr(0, kShown), word.size() > kShown ? "...' is" : "' is", " not read"}));
+               Printable(word.substr(0, kShown)), word.size() > kShown ? "...' is" : "' is",
+               " not read"}));
 }
 
 void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
