@@ -1,6 +1,8 @@
 #include "sbtool/gif_animation.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -28,11 +30,18 @@ ColorMapObject* StandardColorMap() {
 
 GifAnimation::GifAnimation(const std::filesystem::path& path, int width_px, int height_px)
     : path_(path), width_px_(width_px), height_px_(height_px) {
-  int gif_error = 0;
+  // Opened here rather than by giflib, which would make the file readable by its owner only.
   errno = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &gif_error);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    Fail(E_GIF_ERR_OPEN_FAILED);
+    return;
+  }
+  int gif_error = 0;
+  gif_ = EGifOpenFileHandle(fd, &gif_error);
   if (gif_ == nullptr) {
     Fail(gif_error);
+    ::close(fd);
     return;
   }
   WriteHeader();
