@@ -250,7 +250,10 @@ def starfighter():
     for side in (1, -1):
         flip = (lambda o: o) if side > 0 else mirrored
         # Broad delta wing, its tip bent down below the hull.
-        m.ring(flip([(14, 2, 15), (-52, 2, 17), (-66, 12, 64), (-30, 12, 64)]))
+        wing = flip([(14, 2, 15), (-52, 2, 17), (-66, 12, 64), (-30, 12, 64)])
+        m.ring(wing)
+        # Panel lines: a rib across the middle of the wing.
+        m.line(m.point(-8, 7, 39.5 * side), m.point(-59, 7, 40.5 * side))
         # Canard near the nose.
         m.ring(flip([(56, 1, 7), (42, 1, 8), (34, 3, 25), (40, 3, 25)]))
         # Cannon pod on the wing tip, its barrel reaching forward.
