@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -68,7 +70,13 @@ INSTANTIATE_TEST_SUITE_P(
         // read; of two points 1 the first wins; an undefined 9 joins the last point; a
         // left-aligned number reads 0; a wide coordinate loses its sign and first digit.
         FixtureCase{"quirks.SB",
-                    "1:1,0,0 2:2,0,0 1:3,0,0 0:7,0,0 5:0,0,0 6:2.34567,1,2 | 0-0 0-2 1-5"}));
+                    "1:1,0,0 2:2,0,0 1:3,0,0 0:7,0,0 5:0,0,0 6:2.34567,1,2 | 0-0 0-2 1-5"}),
+    [](const testing::TestParamInfo<FixtureCase>& info) {
+      std::string name = info.param.file;
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      return name;
+    });
 
 TEST(LoaderTest, AMissingFileOrEmptyNameLeavesTheModelAsItWas) {
   const test::TempDir dir;

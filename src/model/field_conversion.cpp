@@ -1,5 +1,7 @@
 #include "model/field_conversion.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -49,12 +51,14 @@ class FieldScanner {
     Accept('+');
     return false;
   }
-  // Consumes decimal digits, keeping them in `digits` when given; returns how many.
-  std::size_t AcceptDigits(std::string* digits = nullptr) {
+  // Consumes decimal digits and returns them.
+  std::string_view AcceptDigits() {
     const std::size_t start = pos_;
     while (IsDigit(Peek())) ++pos_;
-    if (digits != nullptr) digits->append(text_.substr(start, pos_ - start));
-    return pos_ - start;
+    return text_.substr(start, pos_ - start);
+  }
+  std::string_view Between(std::size_t start, std::size_t end) const {
+    return text_.substr(start, end - start);
   }
   // Consumes hexadecimal digits into `value` (capped); returns how many.
   std::size_t AcceptHexDigits(std::uint64_t& value) {
@@ -104,8 +108,8 @@ bool ScanMagnitude(FieldScanner& scan, std::uint64_t& magnitude, bool& hex) {
   if (hex) {
     count = scan.AcceptHexDigits(magnitude);
   } else {
-    std::string digits;
-    count = scan.AcceptDigits(&digits);
+    const std::string_view digits = scan.AcceptDigits();
+    count = digits.size();
     magnitude = DecimalValue(digits);
   }
   if (count == 0) scan.FailHere();
@@ -118,7 +122,10 @@ FieldValue<T> Failure(const FieldScanner& scan) {
 }
 
 // The decimal exponent of the leading digit of int_digits.frac_digits, roughly.
-std::int32_t LeadingDigitExponent(std::string_view int_digits, std::string_view frac_digits) {
+std::int32_t LeadingDigitExponent(std::string_view mantissa) {
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::string_view int_digits = mantissa.substr(0, point);
+  const std::string_view frac_digits = mantissa.substr(std::min(point + 1, mantissa.size()));
   const std::size_t int_start = int_digits.find_first_not_of('0');
   if (int_start != std::string_view::npos)
     return static_cast<std::int32_t>(int_digits.size() - int_start) - 1;
@@ -127,20 +134,24 @@ std::int32_t LeadingDigitExponent(std::string_view int_digits, std::string_view 
   return -static_cast<std::int32_t>(frac_start) - 1;
 }
 
-// The correctly rounded double of int_digits.frac_digits E exponent; +inf when it overflows.
-Real RoundDecimal(const std::string& int_digits, const std::string& frac_digits,
-                  std::int32_t exponent) {
-  std::string text = int_digits.empty() ? "0" : int_digits;
-  text += '.';
-  text += frac_digits;
-  text += 'e';
-  text += std::to_string(exponent);
-  Real value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) {
-    const bool too_large = LeadingDigitExponent(int_digits, frac_digits) + exponent > 0;
-    return too_large ? HUGE_VAL : 0.0;
+// The correctly rounded double of `mantissa` (digits with an optional point, at least one
+// digit) times 10 to `exponent`; +inf when it overflows.
+Real RoundDecimal(std::string_view mantissa, std::int32_t exponent) {
+  // Fields are short: the text to convert fits on the stack but for unusually long input.
+  std::array<char, 64> small{};
+  std::string large;
+  const std::size_t size = mantissa.size() + 16;
+  char* text = small.data();
+  if (size > small.size()) {
+    large.resize(size);
+    text = large.data();
   }
+  char* end = std::copy(mantissa.begin(), mantissa.end(), text);
+  *end++ = 'e';
+  end = std::to_chars(end, text + size, exponent).ptr;
+  Real value = 0;
+  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range)
+    return LeadingDigitExponent(mantissa) + exponent > 0 ? HUGE_VAL : 0.0;
   return value;
 }
 
@@ -169,11 +180,11 @@ RealField ConvertReal(std::string_view field) {
   if (scan.AtEnd()) return RealField{0, FieldFault::kEmpty, 0};
   const std::size_t number_start = scan.pos();
   const bool negative = scan.AcceptSign();
-  std::string int_digits;
-  std::string frac_digits;
-  const bool has_int = scan.AcceptDigits(&int_digits) > 0;
+  const std::size_t mantissa_start = scan.pos();
+  const bool has_int = !scan.AcceptDigits().empty();
   const bool has_point = scan.Accept('.');
-  if (has_point) scan.AcceptDigits(&frac_digits);
+  const bool has_frac = has_point && !scan.AcceptDigits().empty();
+  const std::string_view mantissa = scan.Between(mantissa_start, scan.pos());
   if (!has_int && !has_point) scan.FailHere();
   std::int32_t exponent = 0;
   if (!scan.Failed() && (scan.Accept('E') || scan.Accept('e'))) {
@@ -187,7 +198,8 @@ RealField ConvertReal(std::string_view field) {
   }
   scan.ExpectEnd();
   if (scan.Failed()) return Failure<Real>(scan);
-  const Real magnitude = RoundDecimal(int_digits, frac_digits, exponent);
+  // A lone point is 0.
+  const Real magnitude = has_int || has_frac ? RoundDecimal(mantissa, exponent) : 0.0;
   if (magnitude > kRealMax) return RealField{0, FieldFault::kOutOfRange, number_start};
   if (magnitude < kRealMin) return RealField{0};
   return RealField{negative ? -magnitude : magnitude};

@@ -216,10 +216,12 @@ void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldSpec& s
   const std::string_view text = line.text;
   const std::size_t last = spec.columns.last();
   if (text.size() <= last || IsBlank(text[last - 1]) || IsBlank(text[last])) return;
+  constexpr std::size_t kShown = 12;
   const std::string_view rest = text.substr(last);
+  const std::string_view word = rest.substr(0, rest.find(' '));
   Add(line.number, last + 1,
       Message({spec.what, " runs past column ", std::to_string(last), ": '",
-               rest.substr(0, rest.find(' ')), "' is not read"}));
+               word.substr(0, kShown), word.size() > kShown ? "...' is" : "' is", " not read"}));
 }
 
 void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
