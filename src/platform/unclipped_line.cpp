@@ -112,7 +112,7 @@ void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, st
 }
 
 // Below this many pixels per row, stepping pixel by pixel beats a fill per row.
-constexpr int kMinRunForFill = 12;
+constexpr int kMinRunForFill = 8;
 
 // |dx| >= |dy| > 0, drawn left to right.
 void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
