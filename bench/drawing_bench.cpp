@@ -119,6 +119,13 @@ void BM_SdlDrawLine500(benchmark::State& state) {
     if (surface != nullptr) SDL_FreeSurface(surface);
     return;
   }
+  // A grey ramp on the first 16 entries, so that white maps to index 15 as DrawLine's ink.
+  SDL_Color colors[16];
+  for (int i = 0; i < 16; ++i) {
+    const auto level = static_cast<Uint8>(i * 17);
+    colors[i] = SDL_Color{level, level, level, 255};
+  }
+  SDL_SetPaletteColors(surface->format->palette, colors, 0, 16);
   SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
   for (auto _ : state) {
     for (const Line& l : lines) SDL_RenderDrawLine(renderer, l.x1, l.y1, l.x2, l.y2);

@@ -70,16 +70,20 @@ TEST_P(LinePictureTest, LightsThePixelsShownInBothDirections) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, LinePictureTest,
-    ::testing::Values(PictureCase{"OnePixel", 0, 0, 0, 0, {"#"}},
-                      PictureCase{"Horizontal", 0, 0, 4, 0, {"#####"}},
-                      PictureCase{"Vertical", 0, 0, 0, 2, {"#", "#", "#"}},
-                      PictureCase{"Diagonal", 0, 0, 3, 3, {"#", ".#", "..#", "...#"}},
-                      PictureCase{"AntiDiagonal", 0, 2, 2, 0, {"..#", ".#", "#"}},
-                      // Offset 2 is exactly half way: it goes to the lower row.
-                      PictureCase{"ShallowWithATie", 0, 0, 4, 1, {"##", "..###"}},
-                      PictureCase{"ShallowRising", 0, 1, 5, 0, {"...###", "###"}},
-                      PictureCase{"SteepWithATie", 0, 0, 1, 4, {"#", "#", ".#", ".#", ".#"}},
-                      PictureCase{"Steep", 1, 0, 0, 5, {".#", ".#", ".#", "#", "#", "#"}}),
+    ::testing::Values(
+        PictureCase{"OnePixel", 0, 0, 0, 0, {"#"}},
+        PictureCase{"Horizontal", 0, 0, 4, 0, {"#####"}},
+        PictureCase{"Vertical", 0, 0, 0, 2, {"#", "#", "#"}},
+        PictureCase{"Diagonal", 0, 0, 3, 3, {"#", ".#", "..#", "...#"}},
+        PictureCase{"AntiDiagonal", 0, 2, 2, 0, {"..#", ".#", "#"}},
+        // Offset 2 is exactly half way: it goes to the lower row.
+        PictureCase{"ShallowWithATie", 0, 0, 4, 1, {"##", "..###"}},
+        PictureCase{"ShallowRising", 0, 1, 5, 0, {"...###", "###"}},
+        // Shallow enough to be drawn as one fill per row.
+        PictureCase{
+            "ShallowRunsWithATie", 0, 0, 24, 1, {"############", "............#############"}},
+        PictureCase{"SteepWithATie", 0, 0, 1, 4, {"#", "#", ".#", ".#", ".#"}},
+        PictureCase{"Steep", 1, 0, 0, 5, {".#", ".#", ".#", "#", "#", "#"}}),
     [](const ::testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST(UnclippedLineTest, RandomLinesLightExactlyTheIdealPixelsWhicheverEndIsFirst) {

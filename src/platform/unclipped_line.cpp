@@ -18,8 +18,10 @@ void DrawHorizontal(Page& page, int x1, int x2, int y, std::uint8_t color) {
 
 void DrawVertical(Page& page, int x, int y1, int y2, std::uint8_t color) {
   if (y1 > y2) std::swap(y1, y2);
-  std::uint8_t* p = PixelAt(page, x, y1);
-  for (int y = y1; y <= y2; ++y, p += kScreenWidthPx) *p = color;
+  std::uint8_t* top = PixelAt(page, x, y1);
+  for (std::ptrdiff_t offset = 0; offset <= (y2 - y1) * kScreenWidthPx; offset += kScreenWidthPx) {
+    top[offset] = color;
+  }
 }
 
 // Where the runs of a line break. Along the major axis the line is `major` pixels long
@@ -73,41 +75,44 @@ constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
 
 // Pixel by pixel with no carried branch: each offset's position comes straight from the sum,
 // so a run of 1 or 2 pixels costs no mispredicted loop exit. Four pixels a round keep the
-// loop's own work below the cost of the stores.
+// loop's own work below the cost of the stores. Each round's pointer is formed afresh, so
+// none ever points past the line's last pixel.
 template <std::ptrdiff_t kMajorStep, std::ptrdiff_t kMinorStep>
 void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
   const std::uint64_t step = FixedSlope(major, minor);
   auto across = [](std::uint64_t sum) {
     return static_cast<std::ptrdiff_t>(sum >> 32) * kMinorStep;
   };
+  const int rounds = (major + 1) / 4;
   std::uint64_t sum = kHalf;
-  std::uint8_t* along = first;
-  int left = major + 1;
-  for (; left >= 4; left -= 4, along += 4 * kMajorStep, sum += 4 * step) {
+  for (int r = 0; r < rounds; ++r, sum += 4 * step) {
+    std::uint8_t* along = first + static_cast<std::ptrdiff_t>(r) * 4 * kMajorStep;
     along[across(sum)] = color;
     along[kMajorStep + across(sum + step)] = color;
     along[2 * kMajorStep + across(sum + 2 * step)] = color;
     along[3 * kMajorStep + across(sum + 3 * step)] = color;
   }
-  for (; left > 0; --left, along += kMajorStep, sum += step) along[across(sum)] = color;
+  for (int i = rounds * 4; i <= major; ++i, sum += step) {
+    first[static_cast<std::ptrdiff_t>(i) * kMajorStep + across(sum)] = color;
+  }
 }
 
 // Shallow lines: one horizontal run per row, each a single fill.
 void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, std::uint8_t color) {
   RunBreaks breaks(dx, rows);
-  std::uint8_t* row = first;
+  std::ptrdiff_t row = 0;
   int start = 0;
   for (int k = 0; k < rows; ++k, row += row_step) {
     const int end = breaks.Next();
-    std::memset(row + start, color, static_cast<std::size_t>(end - start));
+    std::memset(first + row + start, color, static_cast<std::size_t>(end - start));
     start = end;
     breaks.Advance();
   }
-  std::memset(row + start, color, static_cast<std::size_t>(dx + 1 - start));
+  std::memset(first + row + start, color, static_cast<std::size_t>(dx + 1 - start));
 }
 
 // Below this many pixels per row, stepping pixel by pixel beats a fill per row.
-constexpr int kMinRunForFill = 12;
+constexpr int kMinRunForFill = 8;
 
 // |dx| >= |dy| > 0, drawn left to right.
 void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
