@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,21 +52,50 @@ std::vector<std::string> RecordsOf(const std::string& name) {
 
 class BundledModelTest : public testing::TestWithParam<BundledModel> {};
 
-// The exact layout: "Point", 5 blanks, the number right-aligned in 3 columns and each
-// coordinate right-aligned in 10 (7 characters at most); "Line", 7 blanks, 3 columns, 6
-// blanks, 3 columns; CR LF line ends and nothing else in between.
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Blanks, then a number made of `characters` that ends in the field's last column.
+bool RightAligned(std::string_view field, std::string_view characters) {
+  const std::size_t start = field.find_first_not_of(' ');
+  return start != std::string_view::npos &&
+         field.find_first_not_of(characters, start) == std::string_view::npos &&
+         std::isdigit(static_cast<unsigned char>(field.back()));
+}
+
+// "Point", 5 blanks, the number right-aligned in 3 columns, each coordinate right-aligned in
+// 10 (7 characters at most).
+bool ExactPoint(std::string_view line) {
+  if (line.size() != 43 || !Blank(line.substr(5, 5))) return false;
+  if (!RightAligned(line.substr(10, 3), "-0123456789")) return false;
+  for (std::size_t field = 13; field < 43; field += 10) {
+    if (!Blank(line.substr(field, 3)) || !RightAligned(line.substr(field + 3, 7), "-.0123456789")) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// "Line", 7 blanks, 3 columns, 6 blanks, 3 columns.
+bool ExactLine(std::string_view line) {
+  return line.size() == 23 && Blank(line.substr(4, 7)) &&
+         RightAligned(line.substr(11, 3), "0123456789") && Blank(line.substr(14, 6)) &&
+         RightAligned(line.substr(20, 3), "0123456789");
+}
+
+// The exact layout, CR LF line ends and nothing else in between; every line joins two
+// different points defined above it, and no point or edge is there twice.
 TEST_P(BundledModelTest, RecordsUseTheExactColumnsAndCrLf) {
-  static const std::regex kPoint(R"(Point {5}[ \-0-9]{2}[0-9]( {3}[ \-0-9.]{6}[0-9]){3})");
-  static const std::regex kLine(R"(Line {7}[ 0-9]{2}[0-9] {6}[ 0-9]{2}[0-9])");
   std::set<int> defined;
   std::set<std::pair<int, int>> edges;
   for (const std::string& line : RecordsOf(GetParam().name)) {
     EXPECT_EQ(line.find_first_of("\r\n\t\x1A"), std::string::npos) << line;
     if (line.starts_with("Point")) {
-      ASSERT_TRUE(std::regex_match(line, kPoint)) << line;
+      ASSERT_TRUE(ExactPoint(line)) << line;
       EXPECT_TRUE(defined.insert(std::stoi(line.substr(10, 3))).second) << "duplicate: " << line;
     } else if (line.starts_with("Line")) {
-      ASSERT_TRUE(std::regex_match(line, kLine)) << line;
+      ASSERT_TRUE(ExactLine(line)) << line;
       const int from = std::stoi(line.substr(11, 3));
       const int to = std::stoi(line.substr(20, 3));
       EXPECT_TRUE(defined.contains(from) && defined.contains(to)) << "not above: " << line;
