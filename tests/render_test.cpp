@@ -345,11 +345,12 @@ TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
             "Point       1         0         0         0\r\n"
             "Point       2       3E9         0         0\r\n"
             "Line         1        2\r\n");
-  const fs::path png = dir.path() / "far.png";
-  const test::ProcessResult run = Sbtool({"Far.SB", "-o", png.string()}, dir.path());
-  EXPECT_EQ(run.exit_code, 207);
-  EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
-  EXPECT_FALSE(fs::exists(png));
+  for (const std::string output : {"far.png", "far.gif"}) {
+    const test::ProcessResult run = Sbtool({"Far.SB", "-o", output}, dir.path());
+    EXPECT_EQ(run.exit_code, 207) << output;
+    EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
+    EXPECT_FALSE(fs::exists(dir.path() / output));
+  }
 }
 
 }  // namespace
