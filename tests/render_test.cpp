@@ -191,10 +191,8 @@ TEST(RenderTest, SceneIsReadFromTheCurrentDirectoryByDefault) {
 }
 
 // Regenerate after a change to the bundled models, the loader or the drawing, from the
-// repository's root with a release build:
-//   (cd models && ../build/release/tools/sbtool/sbtool render --frame 1 -o
-//   ../tests/fixtures/golden/scene_frame1.png)
-// (one command line).
+// repository's root with a release build (frame 1 is the default):
+//   build/release/tools/sbtool/sbtool render --dir models -o tests/fixtures/golden/scene_frame1.png
 TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
   const TempDir out;
   const fs::path png = out.path() / "frame1.png";
