@@ -26,6 +26,12 @@ ColorMapObject* StandardColorMap() {
   return GifMakeMapObject(static_cast<int>(wire::kStandardPalette.size()), colors);
 }
 
+// Failures of the file itself, which errno explains better than giflib's words do.
+bool IsFileFailure(int gif_error) {
+  return gif_error == E_GIF_ERR_OPEN_FAILED || gif_error == E_GIF_ERR_WRITE_FAILED ||
+         gif_error == E_GIF_ERR_CLOSE_FAILED || gif_error == E_GIF_ERR_DISK_IS_FULL;
+}
+
 }  // namespace
 
 GifAnimation::GifAnimation(const std::filesystem::path& path, int width_px, int height_px)
@@ -54,7 +60,8 @@ GifAnimation::~GifAnimation() {
 
 void GifAnimation::Fail(int gif_error) {
   if (!error_.empty()) return;
-  const char* reason = errno != 0 ? std::strerror(errno) : GifErrorString(gif_error);
+  const char* reason =
+      IsFileFailure(gif_error) && errno != 0 ? std::strerror(errno) : GifErrorString(gif_error);
   error_ = "cannot write " + path_.string() + ": " + (reason != nullptr ? reason : "write error");
 }
 
