@@ -201,7 +201,11 @@ TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
   const RgbImage rendered = ReadPng(png);
   ASSERT_EQ(rendered.width_px, golden.width_px);
   ASSERT_EQ(rendered.height_px, golden.height_px);
-  EXPECT_TRUE(rendered.rgb == golden.rgb) << "frame 1 differs from the golden image";
+  std::size_t differing_px = 0;
+  for (std::size_t i = 0; i + 2 < golden.rgb.size(); i += 3) {
+    differing_px += !std::equal(&golden.rgb[i], &golden.rgb[i] + 3, &rendered.rgb[i]);
+  }
+  EXPECT_EQ(differing_px, 0u) << "pixels of frame 1 that differ from the golden image";
 }
 
 TEST(RenderTest, GifHoldsFramesOneToNInTheStandardPalette) {
