@@ -1,19 +1,14 @@
-#include <cmath>
-
+#include "model/projection.h"
 #include "model/wire_model.h"
 #include "platform/graphics.h"
 
 namespace wire {
 
-// Placeholder until projection lands.
-void WireModel::Project(ModelPoint& p) const {
-  p.ScreenX = static_cast<std::int32_t>(std::lround(Left + Width / 2.0 + p.X * Scale));
-  p.ScreenY = static_cast<std::int32_t>(std::lround(Top + Height / 2.0 + p.Y * Scale));
-}
-
 void WireModel::Draw(Graphics& graphics) {
+  // Every point is placed before any line is drawn, so each line joins this frame's positions.
+  const Rotation rotation = Rotation::Of(AngleX, AngleY, AngleZ);
   for (ModelPoint& p : Points) {
-    Project(p);
+    ProjectPoint(*this, rotation, p);
     if (ShowPoints) graphics.PlotPixel(p.ScreenX, p.ScreenY, PointColor);
   }
   if (!ShowLines) return;

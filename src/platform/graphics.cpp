@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/clipped_line.h"
 #include "platform/video_device.h"
@@ -66,9 +67,15 @@ void Graphics::FillBar(int x1, int y1, int x2, int y2) {
   if (x1 > x2 || y1 > y2) return;
   // Only the solid and the empty pattern exist here; the empty one fills with black.
   const std::uint8_t color = fill_pattern_ == kEmptyFill ? 0 : fill_color_;
-  for (int y = y1; y <= y2; ++y) {
-    auto row = Target().begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx;
-    std::fill(row + x1, row + x2 + 1, color);
+  std::uint8_t* first = Target().data() + static_cast<std::ptrdiff_t>(y1) * kScreenWidthPx + x1;
+  const auto width = static_cast<std::size_t>(x2 - x1 + 1);
+  if (width == kScreenWidthPx) {
+    // Whole rows are one block: a single fill, as fast as clearing memory gets.
+    std::memset(first, color, width * static_cast<std::size_t>(y2 - y1 + 1));
+    return;
+  }
+  for (int row = 0; row <= y2 - y1; ++row) {
+    std::memset(first + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx, color, width);
   }
 }
 

@@ -1,10 +1,111 @@
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "sbtool/commands.h"
+#include "sbtool/render_job.h"
 
 namespace sbtool {
 
-// Placeholder until the command lands.
+namespace {
+
+constexpr int kMaxFrame = 1'000'000;
+constexpr int kMaxGifFrames = 10'000;
+constexpr int kMaxScale = 8;
+
+const std::map<std::string, GifTiming> kTimingNames = {{"browser", GifTiming::kBrowser},
+                                                       {"exact", GifTiming::kExact}};
+
+// A check whose description stays out of the help text, which names the value itself.
+CLI::Validator Quiet(CLI::Validator check) {
+  return check.description("");
+}
+
+std::string ValidOutputName(const std::string& name) {
+  if (FormatOfOutput(name)) return {};
+  return "the output must be a .png or a .gif file";
+}
+
+// The loader reads regular files only (a symbolic link is followed).
+std::string ValidModelFile(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(name, error)) return {};
+  if (!std::filesystem::exists(name, error)) return "no such file: " + name;
+  return "not a regular file: " + name;
+}
+
+// The options that make sense only for one of the two formats.
+void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job) {
+  job.format = *FormatOfOutput(job.output);
+  if (job.format == ImageFormat::kGif && render.count("--frame") > 0) {
+    throw CLI::ValidationError("--frame", "is for PNG output; a GIF shows frames 1 to --frames");
+  }
+  if (job.format == ImageFormat::kPng &&
+      (render.count("--frames") + render.count("--timing")) > 0) {
+    throw CLI::ValidationError("--frames/--timing", "are for GIF output");
+  }
+}
+
+void AddSourceOptions(CLI::App& render, RenderJob& job) {
+  CLI::Option* model =
+      render
+          .add_option("FILE", job.model,
+                      "One model file to show alone in the big middle box, with the model "
+                      "defaults (white, Step 0.05, Scale 1); without it, the demo's scene")
+          ->type_name("")
+          ->check(CLI::Validator(ValidModelFile, ""));
+  render
+      .add_option("--dir", job.dir,
+                  "Where the scene's four model files are (ThreeD.SB, Crystal.SB, AirPlane.SB, "
+                  "StarWars.SB); default: the current directory")
+      ->type_name("DIR")
+      ->check(Quiet(CLI::ExistingDirectory))
+      ->excludes(model);
+}
+
+void AddOutputOptions(CLI::App& render, RenderJob& job) {
+  render.add_option("-o,--output", job.output, "The image to write: OUT.png or OUT.gif")
+      ->required()
+      ->type_name("OUT")
+      ->check(CLI::Validator(ValidOutputName, ""));
+  render.add_option("--frame", job.frame, "PNG: the picture after N frames of the loop")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxFrame))
+      ->capture_default_str();
+  render.add_option("--frames", job.frames, "GIF: an animation of frames 1 to N")
+      ->type_name("N")
+      ->check(CLI::Range(1, kMaxGifFrames))
+      ->capture_default_str();
+  render
+      .add_option("--timing", job.timing,
+                  "GIF frame delays: browser (2/100 s each, plays everywhere at 71% speed) or "
+                  "exact (1 and 2/100 s mixed, the demo's 70.086 frames a second)")
+      ->type_name("browser|exact")
+      ->transform(Quiet(CLI::CheckedTransformer(kTimingNames, CLI::ignore_case)))
+      ->default_str("browser");
+  render.add_option("--scale", job.enlargement.scale, "Enlarge every pixel to K x K pixels")
+      ->type_name("K")
+      ->check(CLI::Range(1, kMaxScale))
+      ->capture_default_str();
+  render.add_flag("--aspect", job.enlargement.aspect,
+                  "Stretch the 350 lines to 480, the 4:3 shape the screen shows");
+}
+
+}  // namespace
+
 void AddRenderCommand(CLI::App& app, int& exit_status) {
-  app.add_subcommand("render", "not built yet")->callback([&exit_status] { exit_status = 2; });
+  CLI::App* render = app.add_subcommand(
+      "render",
+      "Draw frames of the demo, or of one model file alone, to a PNG or an animated GIF; no "
+      "display needed");
+  auto job = std::make_shared<RenderJob>();
+  AddSourceOptions(*render, *job);
+  AddOutputOptions(*render, *job);
+  render->callback([render, job, &exit_status] {
+    CheckOptionsFitFormat(*render, *job);
+    exit_status = RunRenderJob(*job);
+  });
 }
 
 }  // namespace sbtool

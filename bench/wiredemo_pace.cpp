@@ -1,0 +1,110 @@
+// The pace of the real demo: the frame loop with the SDL2 display in an X window (run it under
+// Xvfb, see wiredemo_run.sh) for a fixed time, then a key it presses itself. Reports the frame
+// rate against the emulated 70.086 Hz, retraces missed, processor time, peak memory and the
+// time until the first frame was on the screen.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "demo/frame_loop.h"
+#include "platform/graphics.h"
+#include "platform/sdl_display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Passes everything to the real display, counts frames, and presses a key once the run time
+// is over.
+class PacedDisplay final : public wire::Display {
+ public:
+  PacedDisplay(wire::SdlDisplay& display, Clock::time_point start, Clock::duration run_time)
+      : display_(display), start_(start), run_time_(run_time) {}
+
+  void WaitRetrace() override {
+    display_.WaitRetrace();
+    const Clock::time_point now = Clock::now();
+    ++frames_;
+    // The first frame is drawn after the first retrace and shown at the second.
+    if (frames_ == 2) first_frame_shown_ = now;
+    if (frames_ == 2) cpu_at_first_frame_ = CpuSeconds();
+    last_retrace_ = now;
+  }
+  bool KeyWaiting() override {
+    if (!pressed_ && frames_ >= 2 && Clock::now() - first_frame_shown_ >= run_time_) {
+      pressed_ = true;
+      key_waiting_ = true;
+    }
+    return display_.KeyWaiting() || key_waiting_;
+  }
+  std::uint8_t TakeKey() override {
+    if (key_waiting_) {
+      key_waiting_ = false;
+      return ' ';
+    }
+    return display_.TakeKey();
+  }
+
+  void Report() const {
+    const double steady = Seconds(last_retrace_ - first_frame_shown_);
+    const double fps = (frames_ - 2) / steady;
+    const double cpu = (cpu_at_end_ - cpu_at_first_frame_) / steady;
+    std::printf("frames              %lld in %.3f s\n", static_cast<long long>(frames_), steady);
+    std::printf("frame rate          %.3f Hz (emulated retrace 70.086 Hz, %+.3f %%)\n", fps,
+                (fps / 70.086 - 1) * 100);
+    std::printf("retraces missed     %lld of %lld\n",
+                static_cast<long long>(display_.RetracesMissed()),
+                static_cast<long long>(display_.RetracesWaited()));
+    std::printf("processor time      %.2f %% of a core\n", cpu * 100);
+    std::printf("first frame shown   %.1f ms after start\n",
+                Seconds(first_frame_shown_ - start_) * 1e3);
+  }
+  void NoteEnd() { cpu_at_end_ = CpuSeconds(); }
+
+ private:
+  wire::SdlDisplay& display_;
+  Clock::time_point start_;
+  Clock::duration run_time_;
+  long long frames_ = 0;
+  Clock::time_point first_frame_shown_{};
+  Clock::time_point last_retrace_{};
+  double cpu_at_first_frame_ = 0;
+  double cpu_at_end_ = 0;
+  bool pressed_ = false;
+  bool key_waiting_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Clock::time_point start = Clock::now();
+  const double run_seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
+  const std::filesystem::path models = argc > 2 ? argv[2] : MODELS_DIR;
+  wire::SdlDisplay display;
+  PacedDisplay paced(
+      display, start,
+      std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(run_seconds)));
+  wire::Graphics graphics(&display);
+  const int code = wire::RunDemo(graphics, paced, models);
+  paced.NoteEnd();
+  paced.Report();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak resident       %.1f MiB\n", usage.ru_maxrss / 1024.0);
+  return code;
+}

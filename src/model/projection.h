@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "model/model_point.h"
+#include "model/real.h"
+
+namespace wire {
+
+class WireModel;
+
+// The cosines and sines of a model's three angles, computed once for all the points of a
+// frame; they give the same positions as computing them again for every point.
+struct Rotation {
+  Real cx = 1;
+  Real sx = 0;
+  Real cy = 1;
+  Real sy = 0;
+  Real cz = 1;
+  Real sz = 0;
+
+  static Rotation Of(Real angle_x, Real angle_y, Real angle_z);
+};
+
+// Rotates `p` by `rotation`, scales it by the model's Scale, places it relative to the centre
+// of the model's box and stores the rounded position in p.ScreenX and p.ScreenY.
+void ProjectPoint(const WireModel& model, const Rotation& rotation, ModelPoint& p);
+
+// Rounds to the nearest integer, halves away from zero. A non-finite value ends the program
+// with run-time error 205, a value outside the 32-bit range with 207.
+std::int32_t RoundToScreen(Real value);
+
+}  // namespace wire

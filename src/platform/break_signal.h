@@ -1,0 +1,24 @@
+#pragma once
+
+namespace wire {
+
+// Ctrl-C in the terminal (SIGINT) as a break the program polls for, instead of a handler that
+// would need global state: the signal is blocked and read from a signalfd. Make this before
+// any thread starts, so every thread inherits the blocked signal.
+class BreakSignal {
+ public:
+  BreakSignal();
+  ~BreakSignal();
+  BreakSignal(const BreakSignal&) = delete;
+  BreakSignal& operator=(const BreakSignal&) = delete;
+
+  // True once SIGINT has arrived; stays true.
+  bool Raised();
+
+ private:
+  int fd_ = -1;
+  bool raised_ = false;
+  bool was_blocked_ = false;
+};
+
+}  // namespace wire

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/page.h"
+
+namespace wire {
+
+// One output pixel along an axis: a blend of page pixels `first` and `second`, the second
+// weighted `weight` / 256.
+struct ScaleTap {
+  int first = 0;
+  int second = 0;
+  std::uint32_t weight = 0;
+};
+
+// The taps that scale `page_size` pixels to `output_size` the sharp way, as ScreenLayout does:
+// nearest pixels up to the smallest whole multiple of the page that is no smaller than the
+// output, then linear to the output, sampled at pixel centres. Weights round to 1/256, so
+// whole multiples need no blending at all.
+std::vector<ScaleTap> ScaleTaps(int page_size, int output_size);
+
+// Scales pages into 32-bit ARGB pictures of one fixed size in the processor, for renderers
+// without a graphics processor to do it.
+class PictureScaler {
+ public:
+  PictureScaler(int output_w, int output_h);
+
+  int width() const { return static_cast<int>(columns_.size()); }
+  int height() const { return static_cast<int>(rows_.size()); }
+
+  // Writes the page in `palette` to `pixels`, rows `pitch_bytes` apart.
+  void Scale(const Page& page, const std::array<std::uint32_t, 16>& palette, void* pixels,
+             int pitch_bytes);
+
+ private:
+  void ScaleRow(const std::uint8_t* page_row, const std::array<std::uint32_t, 16>& palette,
+                std::uint32_t* out) const;
+
+  std::vector<ScaleTap> columns_;
+  int repeat_ = 0;  // pixels per page pixel across when that is a whole number, else 0
+  std::vector<ScaleTap> rows_;
+  // Page rows scaled across, reused by every output row that samples them.
+  std::vector<std::uint32_t> scaled_rows_;
+  std::array<bool, kScreenHeightPx> same_as_above_ = {};
+};
+
+}  // namespace wire

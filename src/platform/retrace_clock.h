@@ -1,0 +1,54 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+#include "platform/time_source.h"
+
+namespace wire {
+
+// The emulated VGA timing of the 640 x 350 mode: a 25.175 MHz dot clock and 800 x 449 total
+// dots and lines, so one refresh lasts 359200 / 25175000 s (70.086 Hz). The whole period
+// repeats exactly every 125875 refreshes, which are 1796 s.
+inline constexpr std::int64_t kDotClockHz = 25'175'000;
+inline constexpr std::int64_t kDotsPerLine = 800;
+inline constexpr std::int64_t kLinesPerFrame = 449;
+// The vertical sync pulse of the mode lasts 2 lines; the status bit shows it for as long.
+inline constexpr std::int64_t kRetraceLines = 2;
+
+// Start of refresh `index` after the clock's epoch, rounded down to whole nanoseconds.
+// Deadlines are absolute, so rounding never accumulates into drift.
+std::chrono::nanoseconds RetraceStart(std::int64_t index);
+
+// The vertical retrace as a function of steady time: retrace k starts at epoch + k periods
+// and lasts kRetraceLines lines. The epoch is the time the clock is made.
+class RetraceClock {
+ public:
+  explicit RetraceClock(TimeSource& time);
+
+  // Returns at the start of the next retrace; a retrace in progress on entry does not count.
+  // Sleeps through the time source, never spins, and returns no earlier than the start.
+  void WaitRetrace();
+
+  // The status bit: true while a retrace is in progress at `now`.
+  bool InRetrace(std::chrono::nanoseconds now) const;
+
+  // Retraces waited for, and retraces that passed while the program was busy between two
+  // waits (each one a refresh that showed no new frame).
+  std::int64_t RetracesWaited() const { return waited_; }
+  std::int64_t RetracesMissed() const { return missed_; }
+  // The index of the retrace the last wait returned at (-1 before the first wait).
+  std::int64_t LastRetrace() const { return last_index_; }
+
+ private:
+  // The index of the first retrace that starts strictly after `now`.
+  std::int64_t NextIndexAfter(std::chrono::nanoseconds now) const;
+
+  TimeSource& time_;
+  std::chrono::nanoseconds epoch_{0};
+  std::int64_t last_index_ = -1;
+  std::int64_t waited_ = 0;
+  std::int64_t missed_ = 0;
+};
+
+}  // namespace wire

@@ -1,0 +1,355 @@
+// The real wiredemo in a real X server: Xvfb, started per test on a display number it picks
+// itself, so tests can run side by side.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/screen_layout.h"
+#include "test_support.h"
+
+extern char** environ;
+
+namespace wire {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Generous: the suite also runs under the sanitizers and many tests at once.
+constexpr auto kStartTimeout = 30s;
+constexpr auto kExitTimeout = 5s;
+constexpr auto kPollInterval = 20ms;
+
+std::vector<std::string> EnvironmentWith(const std::optional<std::string>& display) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    // Only the display given here may be found, never the developer's own.
+    if (text.starts_with("DISPLAY=") || text.starts_with("WAYLAND_DISPLAY=") ||
+        text.starts_with("SDL_VIDEODRIVER=") || text.starts_with("LSAN_OPTIONS=")) {
+      continue;
+    }
+    env.emplace_back(text);
+  }
+  if (display) env.push_back("DISPLAY=" + *display);
+  // Only read by the sanitizer build: leaks inside system libraries SDL loads are not ours.
+  env.push_back("LSAN_OPTIONS=suppressions=" FIXTURES_DIR "/demo_e2e/lsan.supp");
+  return env;
+}
+
+// A child process that is killed and reaped when the object goes, whatever the test did.
+class Child {
+ public:
+  struct Options {
+    std::filesystem::path dir = std::filesystem::current_path();
+    std::vector<std::string> env = EnvironmentWith(std::nullopt);
+    bool capture_stdout = false;
+    bool quiet_stderr = false;
+    int inherited_fd = -1;
+  };
+
+  Child(const std::vector<std::string>& argv, const Options& options) {
+    int out[2] = {-1, -1};
+    if (options.capture_stdout && ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork");
+    if (pid_ == 0) Exec(argv, options, out[1]);
+    if (options.capture_stdout) {
+      ::close(out[1]);
+      out_fd_ = out[0];
+    }
+  }
+  ~Child() {
+    if (!exit_code_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_fd_ >= 0) ::close(out_fd_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+
+  // The exit code (-1 when ended by a signal), or nothing while it still runs after `timeout`.
+  std::optional<int> WaitExit(Clock::duration timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (!exit_code_) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      } else if (Clock::now() >= deadline) {
+        break;
+      } else {
+        std::this_thread::sleep_for(kPollInterval);
+      }
+    }
+    return exit_code_;
+  }
+
+  // Everything written to standard output; call after the process has ended.
+  std::string Output() {
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while (out_fd_ >= 0 && (n = ::read(out_fd_, buffer, sizeof buffer)) > 0) text.append(buffer, n);
+    return text;
+  }
+
+ private:
+  [[noreturn]] static void Exec(const std::vector<std::string>& argv, const Options& options,
+                                int out_fd) {
+    const int null_fd = ::open("/dev/null", O_RDWR);
+    ::dup2(null_fd, STDIN_FILENO);
+    if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
+    if (options.quiet_stderr) ::dup2(null_fd, STDERR_FILENO);
+    if (options.inherited_fd >= 0) ::fcntl(options.inherited_fd, F_SETFD, 0);
+    if (::chdir(options.dir.c_str()) != 0) ::_exit(127);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    std::vector<char*> env;
+    for (const std::string& entry : options.env) env.push_back(const_cast<char*>(entry.c_str()));
+    env.push_back(nullptr);
+    ::execve(args[0], args.data(), env.data());
+    ::_exit(127);
+  }
+
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::optional<int> exit_code_;
+};
+
+// Xvfb on a display number it chooses itself and reports once it accepts clients.
+class XServer {
+ public:
+  XServer() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    Child::Options options;
+    options.quiet_stderr = true;
+    options.inherited_fd = fds[1];
+    server_.emplace(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
+                                 "tcp", "-br", "-screen", "0", "1024x768x24"},
+        options);
+    ::close(fds[1]);
+    display_ = ReadDisplayNumber(fds[0]);
+    ::close(fds[0]);
+  }
+
+  // ":N", or empty when the server did not come up.
+  const std::string& display() const { return display_; }
+
+ private:
+  static std::string ReadDisplayNumber(int fd) {
+    std::string number;
+    const auto deadline = Clock::now() + kStartTimeout;
+    while (Clock::now() < deadline) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) continue;
+      char c = 0;
+      if (::read(fd, &c, 1) != 1) break;
+      if (c == '\n') return ":" + number;
+      number += c;
+    }
+    return "";
+  }
+
+  std::optional<Child> server_;
+  std::string display_;
+};
+
+// A screen capture: width, height and RGB bytes row by row.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::string rgb;
+
+  Rgb At(int x, int y) const {
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+    return {static_cast<std::uint8_t>(rgb[at]), static_cast<std::uint8_t>(rgb[at + 1]),
+            static_cast<std::uint8_t>(rgb[at + 2])};
+  }
+};
+
+std::optional<Picture> ParsePpm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int max_value = 0;
+  Picture picture;
+  if (!(in >> magic >> picture.width >> picture.height >> max_value) || magic != "P6" ||
+      max_value != 255) {
+    return std::nullopt;
+  }
+  in.get();
+  const std::size_t size = static_cast<std::size_t>(picture.width) * picture.height * 3;
+  picture.rgb.resize(size);
+  if (!in.read(picture.rgb.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+  return picture;
+}
+
+bool Near(Rgb a, Rgb b) {
+  constexpr int kTolerance = 8;
+  return std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
+         std::abs(a.b - b.b) <= kTolerance;
+}
+
+// Pixels near `color` in the part of the window where page pixels x0..x1, y0..y1 show.
+int CountNear(const Picture& picture, Rgb color, int x0, int y0, int x1, int y1) {
+  const PixelRect box = LayoutFor(picture.width, picture.height).picture;
+  int count = 0;
+  for (int y = box.y + y0 * box.h / 350; y < box.y + y1 * box.h / 350; ++y) {
+    for (int x = box.x + x0 * box.w / 640; x < box.x + x1 * box.w / 640; ++x) {
+      if (Near(picture.At(x, y), color)) ++count;
+    }
+  }
+  return count;
+}
+
+int CountNear(const Picture& picture, Rgb color) {
+  return CountNear(picture, color, 0, 0, 640, 350);
+}
+
+constexpr Rgb kBlack = kStandardPalette[0];
+constexpr Rgb kCyan = kStandardPalette[3];
+constexpr Rgb kLightGrey = kStandardPalette[7];
+constexpr Rgb kDarkGrey = kStandardPalette[8];
+
+bool ModelFilesPresent() {
+  for (const char* name : {"ThreeD.SB", "Crystal.SB", "AirPlane.SB", "StarWars.SB"}) {
+    if (!std::filesystem::exists(std::filesystem::path(MODELS_DIR) / name)) return false;
+  }
+  return true;
+}
+
+// One wiredemo run in a fresh X server.
+class DemoE2eTest : public testing::Test {
+ protected:
+  // Starts wiredemo in `dir` and waits until its window shows frames: the first capture in
+  // which most of the window is the dark grey background (the page shown before the first
+  // frame is black). The window is looked up again until then, since SDL may replace it while
+  // it sets up its renderer.
+  void StartDemo(const std::filesystem::path& dir) {
+    ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
+    Child::Options options;
+    options.dir = dir;
+    options.env = EnvironmentWith(x_.display());
+    options.capture_stdout = true;
+    demo_.emplace(std::vector<std::string>{WIREDEMO_EXE}, options);
+    const auto deadline = Clock::now() + kStartTimeout;
+    while (!running_scene_ && Clock::now() < deadline) {
+      ASSERT_FALSE(demo_->WaitExit(0s)) << "wiredemo ended before its window showed";
+      window_ = X({"xdotool", "search", "--onlyvisible", "--name", "Wireframe Demo"}).out;
+      if (const auto end = window_.find('\n'); end != std::string::npos) window_.resize(end);
+      if (const std::optional<Picture> picture = Capture();
+          picture && CountNear(*picture, kDarkGrey) * 2 > picture->width * picture->height) {
+        running_scene_ = picture;
+      } else {
+        std::this_thread::sleep_for(kPollInterval);
+      }
+    }
+    ASSERT_TRUE(running_scene_) << "no window titled \"Wireframe Demo\" showing the background";
+  }
+
+  // Runs an X client on the test's server.
+  test::ProcessResult X(std::vector<std::string> argv) {
+    argv.insert(argv.begin(), {"/usr/bin/env", "DISPLAY=" + x_.display()});
+    return test::RunProcess(argv);
+  }
+
+  std::optional<Picture> Capture() {
+    if (window_.empty()) return std::nullopt;  // import would wait for a click
+    return ParsePpm(X({"import", "-window", window_, "-depth", "8", "ppm:-"}).out);
+  }
+
+  // Sends one key press and release to the window. A key that ends the demo closes the window
+  // before the release arrives, and xdotool then fails, so only the demo's reaction counts.
+  void PressKey(const std::string& key) { X({"xdotool", "key", "--window", window_, key}); }
+
+  XServer x_;
+  std::optional<Child> demo_;
+  std::string window_;
+  std::optional<Picture> running_scene_;
+};
+
+TEST_F(DemoE2eTest, ShowsTheFourModelsAndEndsWithCode0OnAKey) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR));
+  const std::optional<Picture>& picture = running_scene_;
+  EXPECT_EQ(picture->width, 640) << "the window starts at 1x on a 1024 x 768 screen";
+  EXPECT_EQ(picture->height, 480);
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+  EXPECT_EQ(demo_->Output(), "");
+  if (!ModelFilesPresent()) GTEST_SKIP() << "models/ lacks the model files; lines not checked";
+  // The big models in light grey and cyan, the small ones as black outlines in the top corners.
+  EXPECT_GT(CountNear(*picture, kLightGrey), 50);
+  EXPECT_GT(CountNear(*picture, kCyan), 50);
+  EXPECT_GT(CountNear(*picture, kBlack, 0, 0, 150, 120), 20);
+  EXPECT_GT(CountNear(*picture, kBlack, 520, 0, 640, 120), 20);
+}
+
+TEST_F(DemoE2eTest, WithoutModelFilesShowsOnlyTheBackgroundAndEndsOnAKey) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  const std::optional<Picture>& picture = running_scene_;
+  EXPECT_EQ(CountNear(*picture, kDarkGrey), picture->width * picture->height);
+  PressKey("Left");  // an extended key: both of its characters are drained
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+  EXPECT_EQ(demo_->Output(), "");
+}
+
+TEST_F(DemoE2eTest, AModifierAloneIsNoKeystroke) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  PressKey("shift");
+  PressKey("ctrl");
+  EXPECT_FALSE(demo_->WaitExit(500ms)) << "a modifier alone ended the demo";
+  PressKey("Return");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
+TEST_F(DemoE2eTest, SigintBreaksWithCaretCAndCode255) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  ASSERT_EQ(::kill(demo_->pid(), SIGINT), 0);
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 255);
+  EXPECT_EQ(demo_->Output(), "^C\r\n");
+}
+
+TEST_F(DemoE2eTest, CtrlCInTheWindowBreaksWithCaretCAndCode255) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  PressKey("ctrl+c");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 255);
+  EXPECT_EQ(demo_->Output(), "^C\r\n");
+}
+
+TEST(DemoWithoutDisplayTest, ReportsGraphicsNotInitializedWithCode1) {
+  test::TempDir empty;
+  Child::Options options;
+  options.dir = empty.path();
+  options.capture_stdout = true;
+  options.quiet_stderr = true;  // SDL's reason, for people; not part of the contract
+  Child demo({WIREDEMO_EXE}, options);
+  EXPECT_EQ(demo.WaitExit(kStartTimeout), 1);
+  EXPECT_EQ(demo.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+}
+
+}  // namespace
+}  // namespace wire

@@ -1,0 +1,161 @@
+#include "demo/frame_loop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "demo/scene.h"
+#include "platform/display.h"
+#include "platform/graphics.h"
+#include "platform/video_device.h"
+#include "test_support.h"
+
+namespace wire {
+namespace {
+
+using testing::ElementsAre;
+
+// Records when graphics switches the screen on and off.
+class RecordingDevice final : public VideoDevice {
+ public:
+  RecordingDevice(std::vector<std::string>& log, bool opens) : log_(log), opens_(opens) {}
+  bool Open(const Graphics&) override {
+    log_.push_back("open");
+    return opens_;
+  }
+  void Close() override { log_.push_back("close"); }
+
+ private:
+  std::vector<std::string>& log_;
+  bool opens_;
+};
+
+// What the screen showed and what was on the drawing page when a retrace began.
+struct RetraceSeen {
+  int shown_page = -1;
+  int draw_page = -1;
+  std::uint8_t draw_page_pixel = 0xFF;
+  std::uint8_t fill_color = 0xFF;
+};
+
+// A display whose keys arrive, all at once, when a given number of frames has been waited for.
+class ScriptedDisplay final : public Display {
+ public:
+  ScriptedDisplay(const Graphics& graphics, std::vector<std::string>& log, int frames_before_keys,
+                  std::vector<std::uint8_t> keys)
+      : graphics_(graphics), log_(log), frames_before_keys_(frames_before_keys), pending_(keys) {}
+
+  void WaitRetrace() override {
+    log_.push_back("wait");
+    const int draw_page = graphics_.DrawPage();
+    retraces.push_back(
+        {graphics_.ShownPage(), draw_page, graphics_.PageAt(draw_page)[0], graphics_.FillColor()});
+  }
+  bool KeyWaiting() override {
+    log_.push_back("key?");
+    if (static_cast<int>(retraces.size()) >= frames_before_keys_) {
+      buffer_.insert(buffer_.end(), pending_.begin(), pending_.end());
+      pending_.clear();
+    }
+    return !buffer_.empty();
+  }
+  std::uint8_t TakeKey() override {
+    log_.push_back("take");
+    const std::uint8_t key = buffer_.front();
+    buffer_.pop_front();
+    return key;
+  }
+
+  bool BufferEmpty() const { return buffer_.empty() && pending_.empty(); }
+  std::vector<RetraceSeen> retraces;
+
+ private:
+  const Graphics& graphics_;
+  std::vector<std::string>& log_;
+  int frames_before_keys_;
+  std::vector<std::uint8_t> pending_;
+  std::deque<std::uint8_t> buffer_;
+};
+
+// A run of the demo in a directory without model files, so that the pages hold only the
+// background.
+class FrameLoopTest : public testing::Test {
+ protected:
+  int Run(int frames_before_keys, std::vector<std::uint8_t> keys) {
+    display_ = std::make_unique<ScriptedDisplay>(graphics_, log_, frames_before_keys, keys);
+    return RunDemo(graphics_, *display_, empty_dir_.path());
+  }
+  bool PageIsAll(int page, std::uint8_t color) const {
+    const Page& pixels = graphics_.PageAt(page);
+    return std::all_of(pixels.begin(), pixels.end(), [&](std::uint8_t p) { return p == color; });
+  }
+
+  test::TempDir empty_dir_;
+  std::vector<std::string> log_;
+  RecordingDevice device_{log_, true};
+  Graphics graphics_{&device_};
+  std::unique_ptr<ScriptedDisplay> display_;
+};
+
+TEST_F(FrameLoopTest, RunsFramesUntilAKeyThenDrainsAndCloses) {
+  EXPECT_EQ(Run(2, {'x'}), 0);
+  EXPECT_THAT(log_,
+              ElementsAre("open", "wait", "key?", "wait", "key?", "key?", "take", "key?", "close"));
+  EXPECT_FALSE(graphics_.Initialized());
+}
+
+TEST_F(FrameLoopTest, DrawsOnTheHiddenPageAndClearsOnlyAfterTheRetraceBegins) {
+  Run(3, {'x'});
+  ASSERT_EQ(display_->retraces.size(), 3u);
+  const auto& seen = display_->retraces;
+  // Frame 1 draws on page 1 while page 0 shows, frame 2 on page 0 while page 1 shows.
+  EXPECT_EQ(seen[0].shown_page, 0);
+  EXPECT_EQ(seen[0].draw_page, 1);
+  EXPECT_EQ(seen[1].shown_page, 1);
+  EXPECT_EQ(seen[1].draw_page, 0);
+  EXPECT_EQ(seen[2].shown_page, 0);
+  EXPECT_EQ(seen[2].draw_page, 1);
+  // The fill is set before the first frame; at each retrace the drawing page still holds
+  // what it held before: black from start-up, then the frame drawn two frames earlier.
+  EXPECT_EQ(seen[0].fill_color, kBackgroundColor);
+  EXPECT_EQ(seen[0].draw_page_pixel, 0);
+  EXPECT_EQ(seen[1].draw_page_pixel, 0);
+  EXPECT_EQ(seen[2].draw_page_pixel, kBackgroundColor);
+}
+
+TEST_F(FrameLoopTest, KeyWaitingFromTheStartDrawsExactlyOneFrameOnPageOne) {
+  Run(0, {'x'});
+  ASSERT_EQ(display_->retraces.size(), 1u);
+  EXPECT_EQ(display_->retraces[0].shown_page, 0);
+  EXPECT_TRUE(PageIsAll(1, kBackgroundColor));
+  EXPECT_TRUE(PageIsAll(0, 0));
+}
+
+TEST_F(FrameLoopTest, DrainsEveryWaitingCharacterIncludingBothOfAnExtendedKey) {
+  Run(1, {'a', 0, 0x4B, 'b', '\r'});
+  EXPECT_TRUE(display_->BufferEmpty());
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "take"), 5);
+  EXPECT_EQ(log_.back(), "close");
+}
+
+TEST_F(FrameLoopTest, WithoutModelFilesBothPagesAreDarkGrey) {
+  Run(4, {'x'});
+  EXPECT_TRUE(PageIsAll(0, kBackgroundColor));
+  EXPECT_TRUE(PageIsAll(1, kBackgroundColor));
+}
+
+TEST(FrameLoopDeathTest, GraphicsThatCannotStartEndTheProgramWithCode1) {
+  std::vector<std::string> log;
+  RecordingDevice device(log, false);
+  Graphics graphics(&device);
+  ScriptedDisplay display(graphics, log, 0, {'x'});
+  test::TempDir empty_dir;
+  EXPECT_EXIT(RunDemo(graphics, display, empty_dir.path()), testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+}  // namespace wire

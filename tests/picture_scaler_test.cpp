@@ -1,0 +1,85 @@
+#include "platform/picture_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/screen_layout.h"
+
+namespace wire {
+namespace {
+
+constexpr std::array<std::uint32_t, 16> kGreys = {
+    0xFF000000, 0xFF111111, 0xFF222222, 0xFF333333, 0xFF444444, 0xFF555555, 0xFF666666, 0xFF777777,
+    0xFF888888, 0xFF999999, 0xFFAAAAAA, 0xFFBBBBBB, 0xFFCCCCCC, 0xFFDDDDDD, 0xFFEEEEEE, 0xFFFFFFFF};
+
+TEST(ScaleTapsTest, WholeMultiplesRepeatPixelsWithoutBlending) {
+  for (const int factor : {1, 2, 3}) {
+    const std::vector<ScaleTap> taps = ScaleTaps(640, 640 * factor);
+    ASSERT_EQ(taps.size(), 640u * factor);
+    for (int o = 0; o < 640 * factor; ++o) {
+      EXPECT_EQ(taps[o].first, o / factor) << factor << "x at " << o;
+      EXPECT_EQ(taps[o].weight, 0u) << factor << "x at " << o;
+    }
+  }
+}
+
+// The 350 lines stretched to the heights a window can have: every page line keeps at least
+// three quarters of its own colour somewhere, so a one-pixel line never fades away.
+TEST(ScaleTapsTest, StretchedLinesStaySharpAndComplete) {
+  for (const int height : {240, 480, 600, 960, 1080, 1440, 2160}) {
+    const std::vector<ScaleTap> taps = ScaleTaps(350, height);
+    std::vector<std::uint32_t> strongest(350, 0);
+    int previous = 0;
+    for (const ScaleTap& tap : taps) {
+      ASSERT_GE(tap.first, previous) << height;
+      ASSERT_TRUE(tap.second == tap.first || tap.second == tap.first + 1) << height;
+      ASSERT_LT(tap.weight, 256u);
+      previous = tap.first;
+      strongest[tap.first] = std::max(strongest[tap.first], 256 - tap.weight);
+      strongest[tap.second] = std::max(strongest[tap.second], tap.weight);
+    }
+    if (height < 350) continue;  // shrinking must drop lines
+    for (int line = 0; line < 350; ++line) {
+      EXPECT_GE(strongest[line], 192u) << "line " << line << " at height " << height;
+    }
+  }
+}
+
+TEST(PictureScalerTest, ScalesAPageIntoThePictureAndNothingBeyondIt) {
+  Page page;
+  page.fill(5);
+  for (int x = 0; x < kScreenWidthPx; ++x) page[100 * kScreenWidthPx + x] = 15;  // a white line
+  page[200 * kScreenWidthPx + 320] = 0;                                          // a black dot
+  PictureScaler scaler(kMonitorWidthPx, kMonitorHeightPx);
+  // Rows wider than the picture: the slack must stay untouched.
+  constexpr int kPitchPixels = kMonitorWidthPx + 8;
+  constexpr std::uint32_t kUntouched = 0x12345678;
+  std::vector<std::uint32_t> pixels(kPitchPixels * kMonitorHeightPx, kUntouched);
+  scaler.Scale(page, kGreys, pixels.data(), kPitchPixels * 4);
+
+  int white_rows = 0;
+  std::uint32_t darkest = 0xFF;
+  for (int y = 0; y < kMonitorHeightPx; ++y) {
+    const std::uint32_t* row = pixels.data() + y * kPitchPixels;
+    if (std::all_of(row, row + kMonitorWidthPx, [](auto p) { return p == 0xFFFFFFFF; })) {
+      ++white_rows;
+    }
+    for (int x = 0; x < kMonitorWidthPx; ++x) darkest = std::min(darkest, row[x] & 0xFF);
+    for (int x = kMonitorWidthPx; x < kPitchPixels; ++x) ASSERT_EQ(row[x], kUntouched);
+  }
+  EXPECT_EQ(white_rows, 1);
+  // The dot keeps at least three quarters of its darkness.
+  EXPECT_LE(darkest, 0x55u / 4);
+  // Far from the line and the dot, the background is exact.
+  EXPECT_EQ(pixels[10 * kPitchPixels + 10], kGreys[5]);
+  EXPECT_EQ(pixels[470 * kPitchPixels + 630], kGreys[5]);
+  // Next to the line the colours blend, channel by channel.
+  const std::uint32_t below = pixels[static_cast<std::size_t>(139) * kPitchPixels];
+  EXPECT_EQ(below & 0xFF, (below >> 8) & 0xFF);
+  EXPECT_EQ(below >> 24, 0xFFu);
+}
+
+}  // namespace
+}  // namespace wire

@@ -1,0 +1,136 @@
+#include "model/projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <ostream>
+
+#include "model/wire_model.h"
+#include "platform/runtime_error.h"
+#include "run_in_child.h"
+
+namespace wire {
+namespace {
+
+constexpr Real kQuarterTurn = std::numbers::pi / 2;
+
+struct Box {
+  Integer left, top, width, height;
+};
+
+struct ProjectCase {
+  const char* name;
+  Box box;
+  Real angle_x, angle_y, angle_z, scale;
+  Real x, y, z;
+  std::int32_t screen_x, screen_y;
+};
+
+void PrintTo(const ProjectCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProjectTest : public ::testing::TestWithParam<ProjectCase> {};
+
+TEST_P(ProjectTest, PlacesThePoint) {
+  const ProjectCase& c = GetParam();
+  WireModel model(c.box.left, c.box.top, c.box.width, c.box.height, "");
+  model.SetAngles(c.angle_x, c.angle_y, c.angle_z);
+  model.Scale = c.scale;
+  ModelPoint p{1, c.x, c.y, c.z};
+  model.Project(p);
+  EXPECT_EQ(p.ScreenX, c.screen_x);
+  EXPECT_EQ(p.ScreenY, c.screen_y);
+}
+
+constexpr Box kMiddle{120, 25, 400, 300};
+constexpr Box kTopLeft{0, 0, 150, 120};
+constexpr Box kTopRight{520, 0, 150, 120};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProjectTest,
+    ::testing::Values(
+        // The origin lands on the centre of the box.
+        ProjectCase{"MiddleBoxCentre", kMiddle, 0, 0, 0, 1, 0, 0, 0, 320, 175},
+        ProjectCase{"TopLeftBoxCentre", kTopLeft, 0, 0, 0, 0.5, 0, 0, 0, 75, 60},
+        ProjectCase{"TopRightBoxCentre", kTopRight, 0, 0, 0, 0.5, 0, 0, 0, 595, 60},
+        // Unrotated, depth is dropped and model y grows downwards.
+        ProjectCase{"MiddleBoxPoint", kMiddle, 0, 0, 0, 1, 10, 20, 0, 330, 195},
+        ProjectCase{"MiddleBoxPointDeep", kMiddle, 0, 0, 0, 1, 10, 20, -1e6, 330, 195},
+        ProjectCase{"TopLeftBoxPoint", kTopLeft, 0, 0, 0, 1, 10, 20, 7.25, 85, 80},
+        ProjectCase{"ScaleMultipliesTheOffset", kTopLeft, 0, 0, 0, 0.5, 10, 20, 0, 80, 70},
+        // Halves round away from zero; Width 151 puts the centre at 75.5.
+        ProjectCase{"OddWidthRoundsUp", {0, 0, 151, 151}, 0, 0, 0, 1, 0, 0, 0, 76, 76},
+        ProjectCase{"PositiveHalfRoundsUp", {0, 0, 151, 151}, 0, 0, 0, 1, -1, -1, 0, 75, 75},
+        ProjectCase{"NegativeHalfRoundsDown", {0, 0, 1, 1}, 0, 0, 0, 1, -1, -2, 0, -1, -2},
+        ProjectCase{"NegativeCentreHalf", {-100, -100, 1, 1}, 0, 0, 0, 1, 0, 0, 0, -100, -100},
+        ProjectCase{"OffsetHalves", {0, 0, 0, 0}, 0, 0, 0, 1, 2.5, -2.5, 0, 3, -3},
+        ProjectCase{"BelowHalfRoundsToNearest", {0, 0, 0, 0}, 0, 0, 0, 1, 2.499, -2.501, 0, 2, -3},
+        // The signs of each rotation: a growing angle turns the model this way.
+        ProjectCase{"AngleXBringsDepthDown", kMiddle, kQuarterTurn, 0, 0, 1, 0, 0, 10, 320, 185},
+        ProjectCase{"AngleXTurnsYIntoDepth", kMiddle, kQuarterTurn, 0, 0, 1, 0, 10, 0, 320, 175},
+        ProjectCase{"AngleYBringsDepthRight", kMiddle, 0, kQuarterTurn, 0, 1, 0, 0, 10, 330, 175},
+        ProjectCase{"AngleZTurnsXUp", kMiddle, 0, 0, kQuarterTurn, 1, 10, 0, 0, 320, 165},
+        ProjectCase{"AngleZTurnsYRight", kMiddle, 0, 0, kQuarterTurn, 1, 0, 10, 0, 330, 175},
+        ProjectCase{"AllThreeInOrder", kMiddle, kQuarterTurn, kQuarterTurn, kQuarterTurn, 1, 1, 2,
+                    3, 323, 177},
+        // Beyond 16 bits but within 32 the whole position is kept.
+        ProjectCase{"FarPointsDoNotWrap", kMiddle, 0, 0, 0, 1, 65536, -70000, 0, 65856, -69825},
+        ProjectCase{"LargestPosition",
+                    {0, 0, 0, 0},
+                    0,
+                    0,
+                    0,
+                    1,
+                    2147483647.4,
+                    -2147483648.4,
+                    0,
+                    2147483647,
+                    -2147483647 - 1}),
+    [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
+
+struct FailureCase {
+  const char* name;
+  Real scale;
+  Real x, y;
+  int code;
+  const char* report;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProjectFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ProjectFailureTest, EndsTheProgramWithARunTimeError) {
+  const FailureCase& c = GetParam();
+  const test::ProcessResult result = test::RunInChild([&c] {
+    WireModel model(0, 0, 0, 0, "");
+    model.Scale = c.scale;
+    ModelPoint p{1, c.x, c.y, 0};
+    model.Project(p);
+  });
+  EXPECT_EQ(result.exit_code, c.code);
+  EXPECT_EQ(result.out, std::string(c.report) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProjectFailureTest,
+                         ::testing::Values(FailureCase{"PastTheTopOf32Bits", 1, 2147483647.5, 0,
+                                                       207, "Runtime error 207 at 0003:0010."},
+                                           FailureCase{"PastTheBottomOf32Bits", 1, 0, -2147483648.5,
+                                                       207, "Runtime error 207 at 0003:0010."},
+                                           FailureCase{"ACoordinateOf3E9", 1, 3e9, 0, 207,
+                                                       "Runtime error 207 at 0003:0010."},
+                                           FailureCase{"ScaleOverflowsTheReal", 1e300, 1e300, 0,
+                                                       205, "Runtime error 205 at 0003:0020."},
+                                           // The x position is in range; the y position overflows.
+                                           FailureCase{"OverflowInY", 1e300, 0, -1e300, 205,
+                                                       "Runtime error 205 at 0003:0020."}),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace wire

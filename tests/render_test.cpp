@@ -1,0 +1,359 @@
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/scene.h"
+#include "model/model_loader.h"
+#include "platform/graphics.h"
+#include "platform/palette.h"
+#include "test_support.h"
+
+namespace wire {
+namespace {
+
+namespace fs = std::filesystem;
+using test::RunProcess;
+using test::TempDir;
+
+// An image read back from a file, as RGB triples, row by row.
+struct RgbImage {
+  int width_px = 0;
+  int height_px = 0;
+  bool palette_based = false;
+  std::vector<std::uint8_t> rgb;
+};
+
+RgbImage ReadPng(const fs::path& path) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  RgbImage image;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+    ADD_FAILURE() << path << ": " << png.message;
+    return image;
+  }
+  image.palette_based = (png.format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  png.format = PNG_FORMAT_RGB;
+  image.width_px = static_cast<int>(png.width);
+  image.height_px = static_cast<int>(png.height);
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) == 0) {
+    ADD_FAILURE() << path << ": " << png.message;
+  }
+  png_image_free(&png);
+  return image;
+}
+
+// What an animated GIF holds: its global palette and each frame's colour indexes and delay.
+struct GifContents {
+  int width_px = 0;
+  int height_px = 0;
+  std::vector<Rgb> palette;
+  std::vector<std::vector<std::uint8_t>> frames;
+  std::vector<int> delays_cs;
+  bool loops_forever = false;
+};
+
+// The looping application block (its name, then the sub-block 1 and a count of 0) before the
+// first frame.
+bool LoopsForever(const SavedImage& first) {
+  const ExtensionBlock* blocks = first.ExtensionBlocks;
+  for (int i = 0; i + 1 < first.ExtensionBlockCount; ++i) {
+    if (blocks[i].Function == APPLICATION_EXT_FUNC_CODE && blocks[i].ByteCount == 11 &&
+        std::memcmp(blocks[i].Bytes, "NETSCAPE2.0", 11) == 0) {
+      const ExtensionBlock& count = blocks[i + 1];
+      return count.ByteCount == 3 && count.Bytes[0] == 1 && count.Bytes[1] == 0 &&
+             count.Bytes[2] == 0;
+    }
+  }
+  return false;
+}
+
+GifContents ReadGif(const fs::path& path) {
+  GifContents contents;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  if (gif == nullptr) {
+    ADD_FAILURE() << path << ": " << GifErrorString(error);
+    return contents;
+  }
+  if (DGifSlurp(gif) != GIF_OK) ADD_FAILURE() << path << ": " << GifErrorString(gif->Error);
+  contents.width_px = gif->SWidth;
+  contents.height_px = gif->SHeight;
+  if (gif->SColorMap != nullptr) {
+    for (int i = 0; i < gif->SColorMap->ColorCount; ++i) {
+      const GifColorType c = gif->SColorMap->Colors[i];
+      contents.palette.push_back({c.Red, c.Green, c.Blue});
+    }
+  }
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& frame = gif->SavedImages[i];
+    const std::size_t size = static_cast<std::size_t>(frame.ImageDesc.Width) *
+                             static_cast<std::size_t>(frame.ImageDesc.Height);
+    contents.frames.emplace_back(frame.RasterBits, frame.RasterBits + size);
+    GraphicsControlBlock control{};
+    DGifSavedExtensionToGCB(gif, i, &control);
+    contents.delays_cs.push_back(control.DelayTime);
+  }
+  if (gif->ImageCount > 0) contents.loops_forever = LoopsForever(gif->SavedImages[0]);
+  DGifCloseFile(gif, &error);
+  return contents;
+}
+
+// The page as the standard palette shows it.
+std::vector<std::uint8_t> RgbOfPage(const Page& page) {
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(page.size() * 3);
+  for (const std::uint8_t index : page) {
+    const Rgb& c = kStandardPalette[index];
+    rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  }
+  return rgb;
+}
+
+// The pages of frames 1 to `count` of the bundled scene, drawn here without sbtool.
+std::vector<Page> SceneFrames(int count) {
+  auto graphics = std::make_unique<Graphics>();
+  graphics->InitGraph(kVgaDriver, kVgaMedMode, "");
+  Scene scene(MODELS_DIR);
+  graphics->SetFill(kBackgroundPattern, kBackgroundColor);
+  std::vector<Page> pages;
+  for (int frame = 1; frame <= count; ++frame) {
+    scene.DrawNextFrame(*graphics);
+    pages.push_back(graphics->PageAt(graphics->DrawPage()));
+  }
+  return pages;
+}
+
+// Frame `frame` of one model alone in the big box with the model defaults.
+Page SingleModelFrame(const fs::path& file, int frame) {
+  auto graphics = std::make_unique<Graphics>();
+  graphics->InitGraph(kVgaDriver, kVgaMedMode, "");
+  WireModel model(120, 25, 400, 300, "");
+  EXPECT_TRUE(LoadModelFile(model, file));
+  graphics->SetFill(kSolidFill, 8);
+  for (int i = 0; i < frame; ++i) {
+    graphics->FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
+    model.Turn();
+    model.Draw(*graphics);
+  }
+  return graphics->PageAt(graphics->DrawPage());
+}
+
+test::ProcessResult Sbtool(std::vector<std::string> args, const fs::path& dir) {
+  args.insert(args.begin(), {SBTOOL_EXE, "render"});
+  return RunProcess(args, dir);
+}
+
+void ExpectSamePicture(const RgbImage& image, const Page& page, const std::string& what) {
+  ASSERT_EQ(image.width_px, kScreenWidthPx) << what;
+  ASSERT_EQ(image.height_px, kScreenHeightPx) << what;
+  EXPECT_TRUE(image.palette_based) << what;
+  EXPECT_TRUE(image.rgb == RgbOfPage(page)) << what << ": pixels differ from the drawing page";
+}
+
+TEST(RenderTest, PngIsTheDrawingPagePixelForPixel) {
+  const TempDir out;
+  const fs::path three_d = fs::path(MODELS_DIR) / "ThreeD.SB";
+  struct Case {
+    std::string what;
+    std::vector<std::string> args;
+    Page expected;
+  };
+  const std::vector<Page> scene = SceneFrames(3);
+  const std::vector<Case> cases = {
+      {"scene, default frame", {"--dir", MODELS_DIR}, scene[0]},
+      {"scene, frame 3", {"--dir", MODELS_DIR, "--frame", "3"}, scene[2]},
+      {"one model alone, frame 2",
+       {three_d.string(), "--frame", "2"},
+       SingleModelFrame(three_d, 2)},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    const fs::path png = out.path() / "frame.png";
+    args.insert(args.end(), {"-o", png.string()});
+    const test::ProcessResult run = Sbtool(args, out.path());
+    ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.out;
+    ExpectSamePicture(ReadPng(png), c.expected, c.what);
+  }
+}
+
+TEST(RenderTest, SceneIsReadFromTheCurrentDirectoryByDefault) {
+  const TempDir out;
+  const fs::path png = out.path() / "frame.png";
+  ASSERT_EQ(Sbtool({"-o", png.string()}, MODELS_DIR).exit_code, 0);
+  ExpectSamePicture(ReadPng(png), SceneFrames(1)[0], "scene from the current directory");
+}
+
+// Regenerate after a change to the bundled models, the loader or the drawing, from the
+// repository's root with a release build (frame 1 is the default):
+//   build/release/tools/sbtool/sbtool render --dir models -o tests/fixtures/golden/scene_frame1.png
+TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
+  const TempDir out;
+  const fs::path png = out.path() / "frame1.png";
+  ASSERT_EQ(Sbtool({"-o", png.string()}, MODELS_DIR).exit_code, 0);
+  const RgbImage golden = ReadPng(fs::path(FIXTURES_DIR) / "golden" / "scene_frame1.png");
+  const RgbImage rendered = ReadPng(png);
+  ASSERT_EQ(rendered.width_px, golden.width_px);
+  ASSERT_EQ(rendered.height_px, golden.height_px);
+  std::size_t differing_px = 0;
+  for (std::size_t i = 0; i + 2 < golden.rgb.size(); i += 3) {
+    differing_px += !std::equal(&golden.rgb[i], &golden.rgb[i] + 3, &rendered.rgb[i]);
+  }
+  EXPECT_EQ(differing_px, 0u) << "pixels of frame 1 that differ from the golden image";
+}
+
+TEST(RenderTest, GifHoldsFramesOneToNInTheStandardPalette) {
+  const TempDir out;
+  const fs::path gif = out.path() / "demo.gif";
+  const int frames = 5;
+  ASSERT_EQ(Sbtool({"--dir", MODELS_DIR, "--frames", std::to_string(frames), "-o", gif.string()},
+                   out.path())
+                .exit_code,
+            0);
+  const GifContents contents = ReadGif(gif);
+  ASSERT_EQ(contents.palette.size(), 16u);
+  for (std::size_t i = 0; i < 16; ++i) {
+    EXPECT_EQ(contents.palette[i].r, kStandardPalette[i].r) << "colour " << i;
+    EXPECT_EQ(contents.palette[i].g, kStandardPalette[i].g) << "colour " << i;
+    EXPECT_EQ(contents.palette[i].b, kStandardPalette[i].b) << "colour " << i;
+  }
+  EXPECT_EQ(contents.width_px, kScreenWidthPx);
+  EXPECT_EQ(contents.height_px, kScreenHeightPx);
+  EXPECT_TRUE(contents.loops_forever);
+  ASSERT_EQ(contents.frames.size(), static_cast<std::size_t>(frames));
+  const std::vector<Page> expected = SceneFrames(frames);
+  for (int i = 0; i < frames; ++i) {
+    EXPECT_TRUE(std::equal(expected[i].begin(), expected[i].end(), contents.frames[i].begin(),
+                           contents.frames[i].end()))
+        << "frame " << i + 1;
+    EXPECT_EQ(contents.delays_cs[i], 2) << "frame " << i + 1 << ": browser timing";
+  }
+}
+
+TEST(RenderTest, ExactGifTimingKeepsTheDemoPace) {
+  const TempDir out;
+  const fs::path gif = out.path() / "exact.gif";
+  ASSERT_EQ(Sbtool({"--dir", MODELS_DIR, "--frames", "70", "--timing", "exact", "-o", gif.string()},
+                   out.path())
+                .exit_code,
+            0);
+  const GifContents contents = ReadGif(gif);
+  int total_cs = 0;
+  for (const int delay : contents.delays_cs) {
+    EXPECT_TRUE(delay == 1 || delay == 2) << delay;
+    total_cs += delay;
+  }
+  EXPECT_EQ(total_cs, 100) << "70 frames of the demo last one second";
+}
+
+TEST(RenderTest, ScaleAndAspectSetTheImageSize) {
+  const TempDir out;
+  struct Case {
+    std::vector<std::string> args;
+    int width_px;
+    int height_px;
+  };
+  const std::vector<Case> cases = {
+      {{}, 640, 350},
+      {{"--scale", "2"}, 1280, 700},
+      {{"--aspect"}, 640, 480},
+      {{"--aspect", "--scale", "3"}, 1920, 1440},
+  };
+  for (const std::string extension : {".png", ".gif"}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> args = c.args;
+      const fs::path file = out.path() / ("image" + extension);
+      args.insert(args.end(), {"--dir", MODELS_DIR, "-o", file.string()});
+      if (extension == ".gif") args.insert(args.end(), {"--frames", "2"});
+      ASSERT_EQ(Sbtool(args, out.path()).exit_code, 0) << file;
+      int width = 0;
+      int height = 0;
+      if (extension == ".png") {
+        const RgbImage image = ReadPng(file);
+        width = image.width_px;
+        height = image.height_px;
+      } else {
+        const GifContents gif = ReadGif(file);
+        width = gif.width_px;
+        height = gif.height_px;
+        EXPECT_EQ(gif.frames.size(), 2u);
+      }
+      EXPECT_EQ(width, c.width_px) << file << " " << testing::PrintToString(c.args);
+      EXPECT_EQ(height, c.height_px) << file << " " << testing::PrintToString(c.args);
+    }
+  }
+}
+
+TEST(RenderTest, BadArgumentsAreRefusedAndWriteNothing) {
+  const TempDir out;
+  const std::string png = (out.path() / "out.png").string();
+  const std::string gif = (out.path() / "out.gif").string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},                                         // no output
+      {"-o", (out.path() / "out.bmp").string()},  // unknown format
+      {"-o", png, "--frame", "0"},
+      {"-o", png, "--frame", "x"},
+      {"-o", png, "--scale", "0"},
+      {"-o", png, "--scale", "9"},
+      {"-o", png, "--frames", "3"},  // a PNG has one frame
+      {"-o", gif, "--frame", "3"},   // a GIF starts at frame 1
+      {"-o", gif, "--frames", "0"},
+      {"-o", gif, "--timing", "fast"},
+      {"-o", png, "NoSuch.SB"},
+      {"-o", png, "/dev/null"},  // not a regular file
+      {"-o", png, "--dir", "no-such-dir"},
+      {"-o", png, "--dir", ".", "ThreeD.SB"},
+      {"-o", png, "--bogus"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const test::ProcessResult run = Sbtool(args, MODELS_DIR);
+    EXPECT_NE(run.exit_code, 0) << testing::PrintToString(args);
+    EXPECT_FALSE(fs::exists(png) || fs::exists(gif)) << testing::PrintToString(args);
+  }
+}
+
+TEST(RenderTest, UnwritableOutputEndsWithExitCodeTwo) {
+  const TempDir out;
+  fs::create_directory(out.path() / "taken.png");
+  fs::create_directory(out.path() / "taken.gif");
+  std::vector<std::string> outputs = {
+      (out.path() / "no-such-dir" / "frame.png").string(),
+      (out.path() / "no-such-dir" / "demo.gif").string(),
+      (out.path() / "taken.png").string(),
+      (out.path() / "taken.gif").string(),
+  };
+  // A device that is always full: opening works, writing fails half-way.
+  if (fs::exists("/dev/full")) {
+    for (const std::string name : {"full.png", "full.gif"}) {
+      fs::create_symlink("/dev/full", out.path() / name);
+      outputs.push_back((out.path() / name).string());
+    }
+  }
+  for (const std::string& output : outputs) {
+    EXPECT_EQ(Sbtool({"--dir", MODELS_DIR, "-o", output}, out.path()).exit_code, 2) << output;
+  }
+}
+
+TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
+  const TempDir dir;
+  // A coordinate of 3E9 lands beyond the 32-bit screen range at the first Draw.
+  dir.Write("Far.SB",
+            "Point       1         0         0         0\r\n"
+            "Point       2       3E9         0         0\r\n"
+            "Line         1        2\r\n");
+  for (const std::string output : {"far.png", "far.gif"}) {
+    const test::ProcessResult run = Sbtool({"Far.SB", "-o", output}, dir.path());
+    EXPECT_EQ(run.exit_code, 207) << output;
+    EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
+    EXPECT_FALSE(fs::exists(dir.path() / output));
+  }
+}
+
+}  // namespace
+}  // namespace wire

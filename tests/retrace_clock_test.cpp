@@ -1,0 +1,134 @@
+#include "platform/retrace_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace wire {
+namespace {
+
+using std::chrono::nanoseconds;
+
+// Steady time that moves only when the clock sleeps or the test says so.
+class SteppedTime final : public TimeSource {
+ public:
+  explicit SteppedTime(nanoseconds start) : now_(start) {}
+  nanoseconds Now() override { return now_; }
+  void SleepUntil(nanoseconds deadline) override {
+    deadlines.push_back(deadline);
+    // Wakes early by `early` when asked to, otherwise late by `late`.
+    now_ = deadline - now_ > early ? deadline - early : deadline + late;
+  }
+  void Advance(nanoseconds by) { now_ += by; }
+
+  nanoseconds early{0};
+  nanoseconds late{0};
+  std::vector<nanoseconds> deadlines;
+
+ private:
+  nanoseconds now_;
+};
+
+constexpr nanoseconds kEpoch{1'000'000'000};
+constexpr nanoseconds kPeriod{14'268'123};  // 800 * 449 / 25.175 MHz, rounded down
+
+TEST(RetraceStartTest, FollowsTheDotClockExactlyWithoutDrift) {
+  EXPECT_EQ(RetraceStart(0), nanoseconds{0});
+  EXPECT_EQ(RetraceStart(1), kPeriod);
+  // 125875 refreshes take exactly 1796 s, and whole cycles add up exactly.
+  EXPECT_EQ(RetraceStart(125'875), nanoseconds{1'796'000'000'000});
+  EXPECT_EQ(RetraceStart(10 * 125'875 + 1), 10 * nanoseconds{1'796'000'000'000} + kPeriod);
+  // 70.086 Hz: one second holds 70 refreshes and a bit.
+  EXPECT_LT(RetraceStart(70), nanoseconds{1'000'000'000});
+  EXPECT_GT(RetraceStart(71), nanoseconds{1'000'000'000});
+  // A century of refreshes stays inside 64 bits and in order.
+  const std::int64_t far = std::int64_t{100} * 365 * 24 * 3600 * 71;
+  EXPECT_LT(RetraceStart(far), RetraceStart(far + 1));
+}
+
+// When the wait starts, as time since the clock was made, and the retrace it returns at.
+struct EntryCase {
+  const char* what;
+  nanoseconds entry;
+  std::int64_t retrace;
+};
+
+class RetraceEntryTest : public testing::TestWithParam<EntryCase> {};
+
+TEST_P(RetraceEntryTest, ReturnsAtTheStartOfTheNextRetrace) {
+  SteppedTime time(kEpoch);
+  RetraceClock clock(time);
+  time.Advance(GetParam().entry);
+  clock.WaitRetrace();
+  EXPECT_EQ(time.Now(), kEpoch + RetraceStart(GetParam().retrace));
+  EXPECT_EQ(clock.LastRetrace(), GetParam().retrace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RetraceEntryTest,
+    testing::Values(EntryCase{"at the start of a retrace", nanoseconds{0}, 1},
+                    EntryCase{"inside a retrace", nanoseconds{40'000}, 1},
+                    EntryCase{"between retraces", nanoseconds{5'000'000}, 1},
+                    EntryCase{"just before a retrace", kPeriod - nanoseconds{1}, 1},
+                    EntryCase{"exactly at a later retrace", kPeriod, 2},
+                    EntryCase{"a second later", nanoseconds{1'000'000'000}, 71}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name) c = c == ' ' ? '_' : c;
+      return name;
+    });
+
+TEST(RetraceClockTest, SleepsUntilTheDeadlineEvenWhenWokenEarly) {
+  SteppedTime time(kEpoch);
+  time.early = nanoseconds{3'000'000};
+  RetraceClock clock(time);
+  clock.WaitRetrace();
+  EXPECT_EQ(time.Now(), kEpoch + kPeriod);
+  // Each sleep aims at the same retrace start; there is no busy polling in between.
+  ASSERT_EQ(time.deadlines.size(), 2u);
+  EXPECT_EQ(time.deadlines[0], kEpoch + kPeriod);
+  EXPECT_EQ(time.deadlines[1], kEpoch + kPeriod);
+}
+
+TEST(RetraceClockTest, KeepsThePaceOnAbsoluteDeadlinesWhenWakingLate) {
+  SteppedTime time(kEpoch);
+  time.late = nanoseconds{700'000};
+  RetraceClock clock(time);
+  for (int frame = 1; frame <= 1000; ++frame) {
+    clock.WaitRetrace();
+    time.Advance(nanoseconds{9'000'000});  // drawing the frame
+    ASSERT_EQ(time.deadlines.back(), kEpoch + RetraceStart(frame)) << "frame " << frame;
+  }
+  EXPECT_EQ(clock.RetracesWaited(), 1000);
+  EXPECT_EQ(clock.RetracesMissed(), 0);
+}
+
+TEST(RetraceClockTest, CountsRetracesThatPassWhileTheProgramIsBusy) {
+  SteppedTime time(kEpoch);
+  RetraceClock clock(time);
+  clock.WaitRetrace();            // retrace 1
+  time.Advance(kPeriod * 5 / 2);  // a long frame: retraces 2 and 3 pass
+  clock.WaitRetrace();            // retrace 4
+  time.Advance(kPeriod / 2);
+  clock.WaitRetrace();  // retrace 5
+  EXPECT_EQ(clock.LastRetrace(), 5);
+  EXPECT_EQ(clock.RetracesMissed(), 2);
+  EXPECT_EQ(clock.RetracesWaited(), 3);
+}
+
+TEST(RetraceClockTest, StatusBitIsSetForTwoLinesFromEachRetraceStart) {
+  SteppedTime time(kEpoch);
+  const RetraceClock clock(time);
+  const nanoseconds two_lines{63'555};  // 2 * 800 / 25.175 MHz
+  for (const std::int64_t retrace : {0, 1, 70, 125'875}) {
+    const nanoseconds start = kEpoch + RetraceStart(retrace);
+    EXPECT_TRUE(clock.InRetrace(start)) << retrace;
+    EXPECT_TRUE(clock.InRetrace(start + two_lines)) << retrace;
+    EXPECT_FALSE(clock.InRetrace(start + two_lines + nanoseconds{1})) << retrace;
+    EXPECT_FALSE(clock.InRetrace(start - nanoseconds{1})) << retrace;
+  }
+  EXPECT_FALSE(clock.InRetrace(kEpoch - nanoseconds{1}));
+}
+
+}  // namespace
+}  // namespace wire

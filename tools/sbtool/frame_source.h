@@ -1,0 +1,37 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "demo/scene.h"
+#include "model/wire_model.h"
+#include "platform/graphics.h"
+
+namespace sbtool {
+
+// Frames as the demo draws them, off-screen: the whole scene, or one model alone in the big
+// middle box. Graphics starts before anything is loaded, as in the demo, so a model file that
+// cannot be read ends the program with the demo's run-time error report.
+class FrameSource {
+ public:
+  // The demo's four models, read from `dir`.
+  static std::unique_ptr<FrameSource> ForScene(const std::filesystem::path& dir);
+  // The model in `file` alone, in the box (120, 25, 400, 300) with the model defaults
+  // (Step 0.05, Scale 1, LineColor 15).
+  static std::unique_ptr<FrameSource> ForModel(const std::filesystem::path& file);
+
+  // Draws the next frame of the loop and returns it.
+  const wire::Page& DrawNext();
+  int FramesDrawn() const { return frames_drawn_; }
+
+ private:
+  FrameSource();
+
+  wire::Graphics graphics_;
+  std::optional<wire::Scene> scene_;
+  std::optional<wire::WireModel> model_;
+  int frames_drawn_ = 0;
+};
+
+}  // namespace sbtool
