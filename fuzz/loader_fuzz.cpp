@@ -1,4 +1,5 @@
-// Feeds arbitrary bytes to the model loader as the contents of a model file, from memory.
+// Feeds arbitrary bytes to the model loader as the contents of a model file, from memory,
+// and to the checker behind `sbtool check`, which must count the same points and lines.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "model/model_loader.h"
 #include "model/wire_model.h"
 #include "platform/text_reader.h"
+#include "sbtool/record_checker.h"
 
 namespace {
 
@@ -44,5 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!IsPointOf(model, line.From) || !IsPointOf(model, line.To)) __builtin_trap();
     }
   }
+
+  wire::TextReader check_reader(bytes);
+  sbtool::RecordChecker checker;
+  wire::TextLine text_line;
+  while (check_reader.ReadLine(text_line)) checker.Check(text_line);
+  checker.CheckCtrlZ(check_reader);
+  checker.Finish();
+  if (checker.points() != model.Points.Count() || checker.lines() != model.Lines.Count())
+    __builtin_trap();
   return 0;
 }

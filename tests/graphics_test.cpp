@@ -135,6 +135,32 @@ TEST_F(GraphicsTest, DrawingGoesToTheDrawPageWhateverPageIsShown) {
   EXPECT_EQ(PixelsNotIn(graphics_.PageAt(0), 0), (PixelSet{{1, 1}}));
 }
 
+// Counts how graphics switches the device on and off.
+class CountingDevice : public VideoDevice {
+ public:
+  bool Open(const Graphics& graphics) override {
+    ++opened;
+    opened_with = &graphics;
+    return true;
+  }
+  void Close() override { ++closed; }
+  int opened = 0;
+  int closed = 0;
+  const Graphics* opened_with = nullptr;
+};
+
+TEST(GraphicsDeviceTest, InitGraphOpensTheDeviceAndCloseGraphicsClosesIt) {
+  CountingDevice device;
+  Graphics graphics(&device);
+  ASSERT_EQ(graphics.InitGraph(kVgaDriver, kVgaMedMode, ""), kGraphOk);
+  EXPECT_EQ(device.opened, 1);
+  EXPECT_EQ(device.opened_with, &graphics);
+  EXPECT_EQ(device.closed, 0);
+  graphics.CloseGraphics();
+  EXPECT_EQ(device.closed, 1);
+  EXPECT_FALSE(graphics.Initialized());
+}
+
 // A display that cannot be opened, as when there is no window system.
 class UnavailableDevice : public VideoDevice {
  public:

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -68,7 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         // read; of two points 1 the first wins; an undefined 9 joins the last point; a
         // left-aligned number reads 0; a wide coordinate loses its sign and first digit.
         FixtureCase{"quirks.SB",
-                    "1:1,0,0 2:2,0,0 1:3,0,0 0:7,0,0 5:0,0,0 6:2.34567,1,2 | 0-0 0-2 1-5"}));
+                    "1:1,0,0 2:2,0,0 1:3,0,0 0:7,0,0 5:0,0,0 6:2.34567,1,2 | 0-0 0-2 1-5"}),
+    [](const testing::TestParamInfo<FixtureCase>& info) {
+      std::string name = info.param.file;
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      return name;
+    });
 
 TEST(LoaderTest, AMissingFileOrEmptyNameLeavesTheModelAsItWas) {
   const test::TempDir dir;
@@ -105,6 +115,37 @@ TEST(LoaderTest, AnEmptyFileOrOneWithoutRecordsGivesAnEmptyModel) {
     ASSERT_TRUE(LoadModelFile(model, dir.Write("Empty.SB", bytes)));
     EXPECT_EQ(Describe(model), "|") << bytes;
   }
+}
+
+// Root reads every file, so the load runs in a child that gives up root first; the child's
+// standard output is the report.
+TEST(LoaderTest, AFileItMayNotReadEndsWithRunTimeError5) {
+  const test::TempDir dir;
+  const auto path = dir.Write("Locked.SB", "Point       1\r\n");
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
+    WireModel model;
+    LoadModel(model, dir.path(), "locked");
+    ::_exit(101);
+  }
+  ::close(out[1]);
+  std::string report;
+  char buffer[256];
+  for (ssize_t n = 0; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  ::close(out[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  EXPECT_EQ(report, "Runtime error 005 at 0002:0010.\r\n");
 }
 
 }  // namespace

@@ -191,10 +191,8 @@ TEST(RenderTest, SceneIsReadFromTheCurrentDirectoryByDefault) {
 }
 
 // Regenerate after a change to the bundled models, the loader or the drawing, from the
-// repository's root with a release build:
-//   (cd models && ../build/release/tools/sbtool/sbtool render --frame 1 -o
-//   ../tests/fixtures/golden/scene_frame1.png)
-// (one command line).
+// repository's root with a release build (frame 1 is the default):
+//   build/release/tools/sbtool/sbtool render --dir models -o tests/fixtures/golden/scene_frame1.png
 TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
   const TempDir out;
   const fs::path png = out.path() / "frame1.png";
@@ -203,7 +201,11 @@ TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
   const RgbImage rendered = ReadPng(png);
   ASSERT_EQ(rendered.width_px, golden.width_px);
   ASSERT_EQ(rendered.height_px, golden.height_px);
-  EXPECT_TRUE(rendered.rgb == golden.rgb) << "frame 1 differs from the golden image";
+  std::size_t differing_px = 0;
+  for (std::size_t i = 0; i + 2 < golden.rgb.size(); i += 3) {
+    differing_px += !std::equal(&golden.rgb[i], &golden.rgb[i] + 3, &rendered.rgb[i]);
+  }
+  EXPECT_EQ(differing_px, 0u) << "pixels of frame 1 that differ from the golden image";
 }
 
 TEST(RenderTest, GifHoldsFramesOneToNInTheStandardPalette) {
@@ -345,11 +347,12 @@ TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
             "Point       1         0         0         0\r\n"
             "Point       2       3E9         0         0\r\n"
             "Line         1        2\r\n");
-  const fs::path png = dir.path() / "far.png";
-  const test::ProcessResult run = Sbtool({"Far.SB", "-o", png.string()}, dir.path());
-  EXPECT_EQ(run.exit_code, 207);
-  EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
-  EXPECT_FALSE(fs::exists(png));
+  for (const std::string output : {"far.png", "far.gif"}) {
+    const test::ProcessResult run = Sbtool({"Far.SB", "-o", output}, dir.path());
+    EXPECT_EQ(run.exit_code, 207) << output;
+    EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
+    EXPECT_FALSE(fs::exists(dir.path() / output));
+  }
 }
 
 }  // namespace

@@ -84,6 +84,26 @@ TEST(SbtoolCheckTest, NamesAFileFoundOnlyByIgnoringCaseAndOneAnotherFileShadows)
             "finds 'CUBE.SB' instead\nCube.sb: 0 points, 0 lines, 1 warning\n");
 }
 
+TEST(SbtoolCheckTest, ALineToANumberDefinedNowhereNamesThePointItJoins) {
+  const test::TempDir dir;
+  dir.Write("Ref.SB", "Point       4\r\nPoint       5\r\nLine         4        7\r\n");
+  EXPECT_EQ(test::RunProcess({SBTOOL_EXE, "check", "Ref.SB"}, dir.path()).out,
+            "Ref.SB:3:21: warning: point 7 is not defined above this line; the line joins point "
+            "5 (line 2), the last point read\nRef.SB: 2 points, 1 line, 1 warning\n");
+}
+
+TEST(SbtoolCheckTest, WarnsWhereTheDemoWouldEndWithRunTimeError214) {
+  const test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 16381; ++i) bytes += "Point       1\r\n";
+  dir.Write("Big.SB", bytes);
+  const auto result = test::RunProcess({SBTOOL_EXE, "check", "Big.SB"}, dir.path());
+  EXPECT_NE(result.out.find("Big.SB:16381:1: warning: point 16381: the demo ends with run-time "
+                            "error 214 here (at most 16380 points)\n"),
+            std::string::npos);
+  EXPECT_EQ(result.exit_code, 1);
+}
+
 TEST(SbtoolCheckTest, HelpWorks) {
   const auto help = test::RunProcess({SBTOOL_EXE, "check", "--help"});
   EXPECT_EQ(help.exit_code, 0);

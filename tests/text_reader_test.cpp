@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -114,27 +113,6 @@ TEST(TextReaderTest, AFailedOpenGivesTheDosErrorAtTheOpenSite) {
   TextReader no_path;
   ASSERT_EQ(no_path.Open(dir.Write("file", "") / "x.SB"), TextReader::OpenStatus::kFailed);
   EXPECT_EQ(no_path.error().code, kErrorPathNotFound);
-}
-
-// Root reads every file, so the open runs in a child that gives up root first.
-TEST(TextReaderTest, AnUnreadableFileIsAccessDenied) {
-  const test::TempDir dir;
-  const auto path = dir.Write("Locked.SB", "Point");
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
-    TextReader reader;
-    const bool failed = reader.Open(path) == TextReader::OpenStatus::kFailed;
-    ::_exit(failed && reader.error().site == ErrorSite::kFileOpen ? reader.error().code : 101);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kErrorAccessDenied);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <random>
@@ -17,10 +18,11 @@ namespace {
 using test::PixelSet;
 using test::PixelsNotIn;
 
-// The pixels the line should light, straight from the rule: along the longer axis every
+// Visits the pixels the line should light, straight from the rule: along the longer axis every
 // position gets the pixel nearest the ideal line, an exact half going away from the end with
 // the smaller coordinate on that axis.
-PixelSet IdealPixels(int x1, int y1, int x2, int y2) {
+template <typename Visit>
+void ForEachIdealPixel(int x1, int y1, int x2, int y2, Visit visit) {
   const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
   if (x_major ? x1 > x2 : y1 > y2) {
     std::swap(x1, x2);
@@ -28,12 +30,20 @@ PixelSet IdealPixels(int x1, int y1, int x2, int y2) {
   }
   const int major = x_major ? x2 - x1 : y2 - y1;
   const int minor = x_major ? y2 - y1 : x2 - x1;
-  PixelSet pixels;
   for (int i = 0; i <= major; ++i) {
     const int across = major == 0 ? 0 : (2 * i * std::abs(minor) + major) / (2 * major);
     const int step = minor < 0 ? -across : across;
-    pixels.insert(x_major ? test::Pixel{x1 + i, y1 + step} : test::Pixel{x1 + step, y1 + i});
+    if (x_major) {
+      visit(x1 + i, y1 + step);
+    } else {
+      visit(x1 + step, y1 + i);
+    }
   }
+}
+
+PixelSet IdealPixels(int x1, int y1, int x2, int y2) {
+  PixelSet pixels;
+  ForEachIdealPixel(x1, y1, x2, y2, [&pixels](int x, int y) { pixels.insert({x, y}); });
   return pixels;
 }
 
@@ -101,6 +111,26 @@ TEST(UnclippedLineTest, RandomLinesLightExactlyTheIdealPixelsWhicheverEndIsFirst
     const PixelSet expected = IdealPixels(x1, y1, x2, y2);
     ASSERT_EQ(Drawn(x1, y1, x2, y2), expected);
     ASSERT_EQ(Drawn(x2, y2, x1, y1), expected);
+  }
+}
+
+// Every slope the screen allows, from the top left corner: each line lights its ideal pixels,
+// and a scan after each batch finds nothing else left behind.
+TEST(UnclippedLineTest, EverySlopeFromACornerLightsExactlyItsIdealPixels) {
+  Page page{};
+  for (int dx = 0; dx < kScreenWidthPx; ++dx) {
+    for (int dy = 0; dy < kScreenHeightPx; ++dy) {
+      DrawUnclippedLine(page, 0, 0, dx, dy, 15);
+      bool all_lit = true;
+      ForEachIdealPixel(0, 0, dx, dy, [&](int x, int y) {
+        std::uint8_t& pixel = page[static_cast<std::size_t>(y) * kScreenWidthPx + x];
+        all_lit = all_lit && pixel == 15;
+        pixel = 0;
+      });
+      ASSERT_TRUE(all_lit) << "the line to " << dx << "," << dy << " misses a pixel";
+    }
+    ASSERT_TRUE(std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; }))
+        << "stray pixels from the lines to x = " << dx;
   }
 }
 

@@ -14,9 +14,9 @@ namespace wire {
 // cannot be read ends the program with a run-time error.
 void LoadModel(WireModel& model, const std::filesystem::path& dir, std::string_view name);
 
-// Loads the model file at `path` by the same rules. False, with the model unchanged, when
-// there is no regular file there; a file that cannot be read ends the program with a
-// run-time error.
+// Loads the model file at `path` by the same rules, without looking for it first. False, with
+// the model unchanged, when `path` is a directory, FIFO or device; a file that cannot be
+// opened (a missing one included) or read ends the program with a run-time error.
 bool LoadModelFile(WireModel& model, const std::filesystem::path& path);
 
 // Adds the records of every line `reader` gives to `model`, in file order, and returns the

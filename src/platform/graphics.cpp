@@ -74,7 +74,9 @@ void Graphics::FillBar(int x1, int y1, int x2, int y2) {
     std::memset(first, color, width * static_cast<std::size_t>(y2 - y1 + 1));
     return;
   }
-  for (int y = y1; y <= y2; ++y, first += kScreenWidthPx) std::memset(first, color, width);
+  for (int row = 0; row <= y2 - y1; ++row) {
+    std::memset(first + static_cast<std::ptrdiff_t>(row) * kScreenWidthPx, color, width);
+  }
 }
 
 void Graphics::PlotPixel(std::int32_t x, std::int32_t y, std::uint8_t color) {

@@ -120,14 +120,15 @@ void TextReader::StopAtCtrlZ(const TextLine& line, bool at_line_start) {
 }
 
 bool TextReader::TextFollowsCtrlZ() {
-  if (!StoppedAtCtrlZ()) return false;
+  if (!StoppedAtCtrlZ() || ctrl_z_scanned_) return text_after_ctrl_z_;
+  ctrl_z_scanned_ = true;
   ++cur_;  // past the Ctrl-Z itself
   const auto is_text = [](char c) { return c != ' ' && c != '\t' && !EndsText(c); };
-  while (cur_ != end_ || Fill(ErrorSite::kFileRead)) {
-    if (std::any_of(cur_, end_, is_text)) return true;
+  while (!text_after_ctrl_z_ && (cur_ != end_ || Fill(ErrorSite::kFileRead))) {
+    text_after_ctrl_z_ = std::any_of(cur_, end_, is_text);
     cur_ = end_;
   }
-  return false;
+  return text_after_ctrl_z_;
 }
 
 bool TextReader::Close() {

@@ -63,7 +63,7 @@ class TextReader {
   std::int32_t CtrlZLine() const { return ctrl_z_line_; }
   std::size_t CtrlZColumn() const { return ctrl_z_column_; }
   // Whether anything but blanks, line ends and Ctrl-Z follows the Ctrl-Z. Reads the rest
-  // of the file; a failure there counts as nothing following.
+  // of the file the first time; a failure there counts as nothing following.
   bool TextFollowsCtrlZ();
 
  private:
@@ -84,6 +84,8 @@ class TextReader {
   std::int32_t lines_read_ = 0;
   std::int32_t ctrl_z_line_ = 0;
   std::size_t ctrl_z_column_ = 0;
+  bool ctrl_z_scanned_ = false;
+  bool text_after_ctrl_z_ = false;
   FileError error_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/unclipped_line.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -60,15 +61,23 @@ class RunBreaks {
 };
 
 // The step across the line at each offset along it, round_half_up(i * minor / major), as a
-// 32.32 fixed-point sum started at one half. The slope is stored a little too large, by at
-// most 2^-32, so an exact half still lands on the far side; the excess over the whole screen
-// (under 640 * 2^-32) is far below the 1 / (2 * major) by which any other offset misses a
-// half, so the sum picks exactly the rounded pixel. The slope is divided in double: the
-// quotient is below 2^32 and its fraction is 0 or at least 1/639, so the truncated double
-// quotient is the exact integer part, and a double division costs less than a 64-bit one.
+// 32.32 fixed-point sum started at one half. The slope minor / major is taken as minor times
+// 2^32 / major rounded up to the next integer, so it is never too small and an exact half
+// still lands on the far side; it is too large by at most minor units of 2^-32, so over a
+// whole line the excess stays below 639 * 639 * 2^-32 < 1 / 1278, the least distance by which
+// any other offset misses a half: the sum picks exactly the rounded pixel. A table of these
+// reciprocals spares a division per line.
+constexpr auto kReciprocals = [] {
+  std::array<std::uint64_t, kScreenWidthPx> reciprocals{};
+  for (std::size_t n = 1; n < reciprocals.size(); ++n) {
+    reciprocals[n] = (std::uint64_t{1} << 32) / n + 1;
+  }
+  return reciprocals;
+}();
+
+// Both ends are on the screen, so 0 < minor <= major < 640.
 std::uint64_t FixedSlope(int major, int minor) {
-  constexpr double kOne = 4294967296.0;
-  return static_cast<std::uint64_t>(minor * kOne / major) + 1;
+  return static_cast<std::uint64_t>(minor) * kReciprocals[static_cast<std::size_t>(major)];
 }
 
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
@@ -112,7 +121,7 @@ void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, st
 }
 
 // Below this many pixels per row, stepping pixel by pixel beats a fill per row.
-constexpr int kMinRunForFill = 12;
+constexpr int kMinRunForFill = 8;
 
 // |dx| >= |dy| > 0, drawn left to right.
 void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {

@@ -58,6 +58,8 @@ class Model:
         return self
 
     def check(self):
+        if len(set(self.points)) != len(self.points):
+            raise ValueError(f"{self.name}: two points have the same coordinates")
         if len(self.points) > 999:
             raise ValueError(f"{self.name}: {len(self.points)} points do not fit 3 columns")
         for p in self.points:
@@ -230,10 +232,13 @@ def airplane():
 
 
 def starfighter():
-    m = Model("StarWars", "a space fighter: arrow hull, canopy, delta wings, canards, fins, cannons", 110)
-    # Hull: a long arrowhead, nose at +x, flat hexagon-like sections made of four points.
-    rings = lofted_body(m, [body_section(60, 9, 6), body_section(10, 15, 9),
-                            body_section(-52, 17, 10)], nose=(100, 0, 1))
+    # Its box is centred 44 pixels from the screen's right edge: at the demo's half size, a
+    # fighter within 88 units of its centre is never cut off there.
+    m = Model("StarWars", "a space fighter: arrow hull, canopy, delta wings, canards, fins, cannons",
+              88)
+    # Hull: a long arrowhead, nose at +x, through diamond-shaped sections.
+    lofted_body(m, [body_section(60, 9, 6), body_section(10, 15, 9), body_section(-52, 17, 10)],
+                nose=(100, 0, 1))
     # Engine block at the back.
     lofted_body(m, [body_section(-52, 17, 10), body_section(-64, 13, 8)])
     # Canopy: a bubble on the hull's top ridge.
@@ -246,11 +251,13 @@ def starfighter():
         m.path([top_front, s, top_back])
         m.line(s, ridge[0])
         m.line(s, ridge[1])
-    del rings
     for side in (1, -1):
         flip = (lambda o: o) if side > 0 else mirrored
         # Broad delta wing, its tip bent down below the hull.
-        m.ring(flip([(14, 2, 15), (-52, 2, 17), (-66, 12, 64), (-30, 12, 64)]))
+        wing = flip([(14, 2, 15), (-52, 2, 17), (-66, 12, 64), (-30, 12, 64)])
+        m.ring(wing)
+        # Panel lines: a rib across the middle of the wing.
+        m.line(m.point(-8, 7, 39.5 * side), m.point(-59, 7, 40.5 * side))
         # Canard near the nose.
         m.ring(flip([(56, 1, 7), (42, 1, 8), (34, 3, 25), (40, 3, 25)]))
         # Cannon pod on the wing tip, its barrel reaching forward.
@@ -260,9 +267,7 @@ def starfighter():
         m.path([m.point(-4, 12, z), m.point(30, 12, z)])
         # Fin on the engine block, leaning outwards.
         m.ring(flip([(-36, -9, 10), (-62, -8, 9), (-76, -36, 24), (-62, -36, 24)]))
-    # Its box is centred 44 pixels from the screen's right edge: at the demo's half size, a
-    # fighter within 88 units of its centre is never cut off there.
-    return m.fit(88)
+    return m.fit(87.9)
 
 
 def main():

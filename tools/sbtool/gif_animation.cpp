@@ -1,6 +1,8 @@
 #include "sbtool/gif_animation.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,15 +26,28 @@ ColorMapObject* StandardColorMap() {
   return GifMakeMapObject(static_cast<int>(wire::kStandardPalette.size()), colors);
 }
 
+// Failures of the file itself, which errno explains better than giflib's words do.
+bool IsFileFailure(int gif_error) {
+  return gif_error == E_GIF_ERR_OPEN_FAILED || gif_error == E_GIF_ERR_WRITE_FAILED ||
+         gif_error == E_GIF_ERR_CLOSE_FAILED || gif_error == E_GIF_ERR_DISK_IS_FULL;
+}
+
 }  // namespace
 
 GifAnimation::GifAnimation(const std::filesystem::path& path, int width_px, int height_px)
     : path_(path), width_px_(width_px), height_px_(height_px) {
-  int gif_error = 0;
+  // Opened here rather than by giflib, which would make the file readable by its owner only.
   errno = 0;
-  gif_ = EGifOpenFileName(path.c_str(), false, &gif_error);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) {
+    Fail(E_GIF_ERR_OPEN_FAILED);
+    return;
+  }
+  int gif_error = 0;
+  gif_ = EGifOpenFileHandle(fd, &gif_error);
   if (gif_ == nullptr) {
     Fail(gif_error);
+    ::close(fd);
     return;
   }
   WriteHeader();
@@ -45,7 +60,8 @@ GifAnimation::~GifAnimation() {
 
 void GifAnimation::Fail(int gif_error) {
   if (!error_.empty()) return;
-  const char* reason = errno != 0 ? std::strerror(errno) : GifErrorString(gif_error);
+  const char* reason =
+      IsFileFailure(gif_error) && errno != 0 ? std::strerror(errno) : GifErrorString(gif_error);
   error_ = "cannot write " + path_.string() + ": " + (reason != nullptr ? reason : "write error");
 }
 

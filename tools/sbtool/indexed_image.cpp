@@ -25,20 +25,35 @@ int SourceRow(int y, int source_height, int target_height) {
   return static_cast<int>(centre_twice * source_height / (2LL * target_height));
 }
 
+// Writes one source row, every pixel `scale` times, to `target`.
+void WidenRow(const std::uint8_t* source, int width_px, int scale, std::uint8_t* target) {
+  if (scale == 1) {
+    std::copy_n(source, width_px, target);
+    return;
+  }
+  for (int x = 0; x < width_px; ++x) {
+    std::fill_n(target + static_cast<std::ptrdiff_t>(x) * scale, scale, source[x]);
+  }
+}
+
 }  // namespace
 
 IndexedImage Enlarge(const IndexedImage& image, const Enlargement& how) {
   IndexedImage out;
   out.width_px = EnlargedWidth(image.width_px, how);
   out.height_px = EnlargedHeight(image.width_px, image.height_px, how);
-  out.pixels.resize(static_cast<std::size_t>(out.width_px) *
-                    static_cast<std::size_t>(out.height_px));
+  const auto row_size = static_cast<std::size_t>(out.width_px);
+  out.pixels.resize(row_size * static_cast<std::size_t>(out.height_px));
+  int previous_source = -1;
   for (int y = 0; y < out.height_px; ++y) {
-    const std::uint8_t* source = image.Row(SourceRow(y, image.height_px, out.height_px));
-    std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(y) * out.width_px;
-    for (int x = 0; x < image.width_px; ++x) {
-      std::fill_n(target + static_cast<std::ptrdiff_t>(x) * how.scale, how.scale, source[x]);
+    const int source = SourceRow(y, image.height_px, out.height_px);
+    std::uint8_t* target = out.pixels.data() + static_cast<std::size_t>(y) * row_size;
+    if (source == previous_source) {
+      std::copy_n(target - row_size, row_size, target);  // a repeated row: copy the one above
+    } else {
+      WidenRow(image.Row(source), image.width_px, how.scale, target);
     }
+    previous_source = source;
   }
   return out;
 }

@@ -18,4 +18,21 @@ inline std::string Message(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// `text` from a model file, fit to print: bytes outside printable ASCII become \xNN.
+inline std::string Printable(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    }
+  }
+  return out;
+}
+
 }  // namespace sbtool

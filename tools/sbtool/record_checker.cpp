@@ -16,16 +16,17 @@ namespace {
 using wire::FieldColumns;
 using wire::FieldFault;
 
-constexpr FieldSpec kPointNumber{"point number", wire::kPointNumberColumns,
-                                 wire::kPointKeyword.size() + 1};
-constexpr std::array<FieldSpec, 3> kCoordinates{
-    FieldSpec{"X", wire::kPointCoordinateColumns[0], wire::kPointNumberColumns.last() + 1},
-    FieldSpec{"Y", wire::kPointCoordinateColumns[1], wire::kPointCoordinateColumns[0].last() + 1},
-    FieldSpec{"Z", wire::kPointCoordinateColumns[2], wire::kPointCoordinateColumns[1].last() + 1}};
-constexpr std::array<FieldSpec, 2> kLineEnds{
-    FieldSpec{"first point number", wire::kLineEndColumns[0], wire::kLineKeyword.size() + 1},
-    FieldSpec{"second point number", wire::kLineEndColumns[1],
-              wire::kLineEndColumns[0].last() + 1}};
+constexpr FieldLayout kPointNumber{"point number", wire::kPointNumberColumns,
+                                   wire::kPointKeyword.size() + 1};
+constexpr std::array<FieldLayout, 3> kCoordinates{
+    FieldLayout{"X", wire::kPointCoordinateColumns[0], wire::kPointNumberColumns.last() + 1},
+    FieldLayout{"Y", wire::kPointCoordinateColumns[1], wire::kPointCoordinateColumns[0].last() + 1},
+    FieldLayout{"Z", wire::kPointCoordinateColumns[2],
+                wire::kPointCoordinateColumns[1].last() + 1}};
+constexpr std::array<FieldLayout, 2> kLineEnds{
+    FieldLayout{"first point number", wire::kLineEndColumns[0], wire::kLineKeyword.size() + 1},
+    FieldLayout{"second point number", wire::kLineEndColumns[1],
+                wire::kLineEndColumns[0].last() + 1}};
 
 constexpr std::size_t kMaxList = wire::ModelList<wire::ModelPoint>::kMaxCount;
 
@@ -155,11 +156,11 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
                  " lines)"}));
 }
 
-void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldSpec& spec,
+void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldLayout& layout,
                              wire::Integer number) {
   if (first_line_of_.contains(number)) return;
   undefined_ends_.push_back(UndefinedEnd{findings_.size(), number});
-  Add(line.number, spec.columns.first,
+  Add(line.number, layout.columns.first,
       Message({"point ", ValueText(number),
                " is not defined above this line; the line joins point ",
                ValueText(last_point_->number), " (line ", std::to_string(last_point_->line),
@@ -180,19 +181,19 @@ void RecordChecker::CheckOther(const wire::TextLine& line) {
 }
 
 template <typename Value>
-void RecordChecker::CheckField(const wire::TextLine& line, const FieldSpec& spec,
+void RecordChecker::CheckField(const wire::TextLine& line, const FieldLayout& layout,
                                const wire::FieldValue<Value>& field) {
   if (field.Failed() && field.fault != FieldFault::kEmpty)
-    Add(line.number, spec.columns.first + field.fault_offset,
-        Message({spec.what, " in ", Columns(spec.columns), " reads as 0: ", FaultText(field)}));
-  CheckGap(line, spec, ValueText(field.value));
+    Add(line.number, layout.columns.first + field.fault_offset,
+        Message({layout.what, " in ", Columns(layout.columns), " reads as 0: ", FaultText(field)}));
+  CheckGap(line, layout, ValueText(field.value));
 }
 
-void RecordChecker::CheckGap(const wire::TextLine& line, const FieldSpec& spec,
+void RecordChecker::CheckGap(const wire::TextLine& line, const FieldLayout& layout,
                              const std::string& value) {
   const std::string_view text = line.text;
-  const std::size_t first = spec.columns.first;
-  const std::string_view gap = ColumnText(text, spec.gap_first, first - 1);
+  const std::size_t first = layout.columns.first;
+  const std::string_view gap = ColumnText(text, layout.gap_first, first - 1);
   const std::size_t last_text = gap.find_last_not_of(' ');
   if (last_text == std::string_view::npos) return;
   const bool touches =
@@ -200,28 +201,29 @@ void RecordChecker::CheckGap(const wire::TextLine& line, const FieldSpec& spec,
   if (touches) {
     const std::size_t lost_first =
         gap.find_last_of(' ') == std::string_view::npos ? 0 : gap.find_last_of(' ') + 1;
-    Add(line.number, spec.gap_first + lost_first,
-        Message({spec.what, " is wider than its ", std::to_string(spec.columns.width), " ",
-                 Columns(spec.columns), ": '", gap.substr(lost_first), "' is lost and it reads as ",
-                 value}));
+    Add(line.number, layout.gap_first + lost_first,
+        Message({layout.what, " is wider than its ", std::to_string(layout.columns.width), " ",
+                 Columns(layout.columns), ": '", Printable(gap.substr(lost_first)),
+                 "' is lost and it reads as ", value}));
     return;
   }
   const std::size_t first_text = gap.find_first_not_of(' ');
-  Add(line.number, spec.gap_first + first_text,
-      Message({"'", gap.substr(first_text, last_text - first_text + 1),
-               "' is not read: ", spec.what, " is read from ", Columns(spec.columns)}));
+  Add(line.number, layout.gap_first + first_text,
+      Message({"'", Printable(gap.substr(first_text, last_text - first_text + 1)),
+               "' is not read: ", layout.what, " is read from ", Columns(layout.columns)}));
 }
 
-void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldSpec& spec) {
+void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout) {
   const std::string_view text = line.text;
-  const std::size_t last = spec.columns.last();
+  const std::size_t last = layout.columns.last();
   if (text.size() <= last || IsBlank(text[last - 1]) || IsBlank(text[last])) return;
   constexpr std::size_t kShown = 12;
   const std::string_view rest = text.substr(last);
   const std::string_view word = rest.substr(0, rest.find(' '));
   Add(line.number, last + 1,
-      Message({spec.what, " runs past column ", std::to_string(last), ": '",
-               word.substr(0, kShown), word.size() > kShown ? "...' is" : "' is", " not read"}));
+      Message({layout.what, " runs past column ", std::to_string(last), ": '",
+               Printable(word.substr(0, kShown)), word.size() > kShown ? "...' is" : "' is",
+               " not read"}));
 }
 
 void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {

@@ -16,7 +16,7 @@ namespace sbtool {
 
 // A field of a record as the checker sees it: its name, its columns, and the columns before
 // it that belong to no field (text there is not read).
-struct FieldSpec {
+struct FieldLayout {
   std::string_view what;
   wire::FieldColumns columns;
   std::size_t gap_first = 0;
@@ -53,11 +53,11 @@ class RecordChecker {
   // because of its first letters.
   bool CheckKeywordWord(const wire::TextLine& line, std::string_view keyword);
   template <typename Value>
-  void CheckField(const wire::TextLine& line, const FieldSpec& spec,
+  void CheckField(const wire::TextLine& line, const FieldLayout& layout,
                   const wire::FieldValue<Value>& field);
-  void CheckGap(const wire::TextLine& line, const FieldSpec& spec, const std::string& value);
-  void CheckRunsPast(const wire::TextLine& line, const FieldSpec& spec);
-  void CheckEnd(const wire::TextLine& line, const FieldSpec& spec, wire::Integer number);
+  void CheckGap(const wire::TextLine& line, const FieldLayout& layout, const std::string& value);
+  void CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout);
+  void CheckEnd(const wire::TextLine& line, const FieldLayout& layout, wire::Integer number);
   void Add(std::int32_t line, std::size_t column, std::string message);
 
   std::vector<Finding> findings_;

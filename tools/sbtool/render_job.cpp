@@ -26,9 +26,12 @@ WriteStatus RenderPng(const RenderJob& job) {
 
 WriteStatus RenderGif(const RenderJob& job) {
   std::unique_ptr<FrameSource> source = SourceFor(job);
-  GifAnimation gif(job.output, EnlargedWidth(wire::kScreenWidthPx, job.enlargement),
-                   EnlargedHeight(wire::kScreenWidthPx, wire::kScreenHeightPx, job.enlargement));
-  for (int frame = 1; frame <= job.frames && gif.ok(); ++frame) {
+  // The first frame is drawn before the file is created, so that a model the demo cannot
+  // draw ends the run, as it ends the demo, before anything is written.
+  const IndexedImage first = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
+  GifAnimation gif(job.output, first.width_px, first.height_px);
+  gif.AddFrame(first, GifFrameDelayCs(job.timing, 1));
+  for (int frame = 2; frame <= job.frames && gif.ok(); ++frame) {
     gif.AddFrame(Enlarge(ImageOfPage(source->DrawNext()), job.enlargement),
                  GifFrameDelayCs(job.timing, frame));
   }

@@ -1,0 +1,57 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "sbtool/frame_source.h"
+#include "sbtool/gif_animation.h"
+#include "sbtool/indexed_image.h"
+#include "sbtool/png_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+sbtool::IndexedImage SceneFrame(int frame) {
+  std::unique_ptr<sbtool::FrameSource> source = sbtool::FrameSource::ForScene(MODELS_DIR);
+  while (source->FramesDrawn() < frame - 1) source->DrawNext();
+  return sbtool::ImageOfPage(source->DrawNext());
+}
+
+// One frame of the scene: clear, turn and draw the four models.
+void BM_DrawSceneFrame(benchmark::State& state) {
+  std::unique_ptr<sbtool::FrameSource> source = sbtool::FrameSource::ForScene(MODELS_DIR);
+  for (auto _ : state) benchmark::DoNotOptimize(source->DrawNext().data());
+}
+BENCHMARK(BM_DrawSceneFrame);
+
+// The 4:3 stretch at the scale given.
+void BM_EnlargeWithAspect(benchmark::State& state) {
+  const sbtool::IndexedImage frame = SceneFrame(90);
+  const sbtool::Enlargement how{static_cast<int>(state.range(0)), true};
+  for (auto _ : state) benchmark::DoNotOptimize(sbtool::Enlarge(frame, how).pixels.data());
+}
+BENCHMARK(BM_EnlargeWithAspect)->Arg(1)->Arg(2);
+
+void BM_WritePng(benchmark::State& state) {
+  const sbtool::IndexedImage frame = SceneFrame(90);
+  const fs::path path = fs::temp_directory_path() / "render_bench.png";
+  for (auto _ : state) benchmark::DoNotOptimize(sbtool::WritePng(path, frame).ok());
+  fs::remove(path);
+}
+BENCHMARK(BM_WritePng);
+
+// One 640 x 480 frame appended to an animated GIF.
+void BM_GifFrame(benchmark::State& state) {
+  const sbtool::IndexedImage frame = sbtool::Enlarge(SceneFrame(90), {1, true});
+  const fs::path path = fs::temp_directory_path() / "render_bench.gif";
+  {
+    sbtool::GifAnimation gif(path, frame.width_px, frame.height_px);
+    for (auto _ : state) gif.AddFrame(frame, 2);
+    benchmark::DoNotOptimize(gif.Finish().ok());
+  }
+  fs::remove(path);
+}
+BENCHMARK(BM_GifFrame);
+
+}  // namespace
