@@ -84,6 +84,14 @@ TEST(SbtoolCheckTest, NamesAFileFoundOnlyByIgnoringCaseAndOneAnotherFileShadows)
             "finds 'CUBE.SB' instead\nCube.sb: 0 points, 0 lines, 1 warning\n");
 }
 
+TEST(SbtoolCheckTest, ALineToANumberDefinedNowhereNamesThePointItJoins) {
+  const test::TempDir dir;
+  dir.Write("Ref.SB", "Point       4\r\nPoint       5\r\nLine         4        7\r\n");
+  EXPECT_EQ(test::RunProcess({SBTOOL_EXE, "check", "Ref.SB"}, dir.path()).out,
+            "Ref.SB:3:21: warning: point 7 is not defined above this line; the line joins point "
+            "5 (line 2), the last point read\nRef.SB: 2 points, 1 line, 1 warning\n");
+}
+
 TEST(SbtoolCheckTest, WarnsWhereTheDemoWouldEndWithRunTimeError214) {
   const test::TempDir dir;
   std::string bytes;
