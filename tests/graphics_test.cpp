@@ -10,7 +10,7 @@
 
 #include "page_pixels.h"
 #include "platform/video_device.h"
-#include "run_in_child.h"
+#include "test_support.h"
 
 namespace wire {
 namespace {

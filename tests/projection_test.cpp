@@ -8,7 +8,7 @@
 
 #include "model/wire_model.h"
 #include "platform/runtime_error.h"
-#include "run_in_child.h"
+#include "test_support.h"
 
 namespace wire {
 namespace {

@@ -4,13 +4,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
 namespace wire::test {
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
+ProcessResult RunInChild(const std::function<void()>& body) {
+  std::fflush(stdout);
+  std::fflush(stderr);
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = ::fork();
@@ -19,6 +22,26 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
     ::dup2(pipe_fds[1], STDOUT_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
+    body();
+    std::fflush(stdout);
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  ProcessResult result;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir) {
+  return RunInChild([&] {
     const int null_fd = ::open("/dev/null", O_RDONLY);
     ::dup2(null_fd, STDIN_FILENO);
     if (::chdir(dir.c_str()) != 0) ::_exit(127);
@@ -27,17 +50,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
     args.push_back(nullptr);
     ::execv(args[0], args.data());
     ::_exit(127);
-  }
-  ::close(pipe_fds[1]);
-  ProcessResult result;
-  char buffer[4096];
-  ssize_t n = 0;
-  while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, n);
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  return result;
+  });
 }
 
 TempDir::TempDir() {
@@ -62,6 +75,8 @@ ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir)
   std::filesystem::current_path(dir);
 }
 
-ScopedCurrentDir::~ScopedCurrentDir() { std::filesystem::current_path(previous_); }
+ScopedCurrentDir::~ScopedCurrentDir() {
+  std::filesystem::current_path(previous_);
+}
 
 }  // namespace wire::test

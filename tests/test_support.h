@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ struct ProcessResult {
   std::string out;
   int exit_code = -1;  // -1 when it did not exit normally
 };
+
+// Runs `body` in a forked copy of the test process and returns what it wrote to standard
+// output and its exit code; a body that returns exits with 0. This reaches the paths that end
+// the program (run-time errors, the graphics error) without a separate executable.
+ProcessResult RunInChild(const std::function<void()>& body);
 
 // Runs `argv` in `dir` with standard input from /dev/null and standard error left alone.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
