@@ -31,7 +31,7 @@ inline constexpr std::array<ModelSettings, 4> kSceneModels = {{
     {"StarWars", 520, 0, 150, 120, 0.1, 0.5, 0},
 }};
 
-inline constexpr int kBackgroundPattern = 1;  // solid
+inline constexpr int kBackgroundPattern = 1;       // solid
 inline constexpr ColorIndex kBackgroundColor = 8;  // dark grey
 
 // The demo's content: the four models, loaded from `dir` in table order.
