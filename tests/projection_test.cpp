@@ -116,21 +116,21 @@ TEST_P(ProjectFailureTest, EndsTheProgramWithARunTimeError) {
   EXPECT_EQ(result.out, std::string(c.report) + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ProjectFailureTest,
-                         ::testing::Values(FailureCase{"PastTheTopOf32Bits", 1, 2147483647.5, 0,
-                                                       207, "Runtime error 207 at 0003:0010."},
-                                           FailureCase{"PastTheBottomOf32Bits", 1, 0, -2147483648.5,
-                                                       207, "Runtime error 207 at 0003:0010."},
-                                           FailureCase{"ACoordinateOf3E9", 1, 3e9, 0, 207,
-                                                       "Runtime error 207 at 0003:0010."},
-                                           FailureCase{"ScaleOverflowsTheReal", 1e300, 1e300, 0,
-                                                       205, "Runtime error 205 at 0003:0020."},
-                                           // The x position is in range; the y position overflows.
-                                           FailureCase{"OverflowInY", 1e300, 0, -1e300, 205,
-                                                       "Runtime error 205 at 0003:0020."}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProjectFailureTest,
+    ::testing::Values(
+        FailureCase{"PastTheTopOf32Bits", 1, 2147483647.5, 0, 207,
+                    "Runtime error 207 at 0003:0010."},
+        FailureCase{"PastTheBottomOf32Bits", 1, 0, -2147483648.5, 207,
+                    "Runtime error 207 at 0003:0010."},
+        FailureCase{"ACoordinateOf3E9", 1, 3e9, 0, 207, "Runtime error 207 at 0003:0010."},
+        FailureCase{"ScaleOverflowsTheReal", 1e300, 1e300, 0, 205,
+                    "Runtime error 205 at 0003:0020."},
+        // Fits a double, but not the range of reals.
+        FailureCase{"ScaledPastTheRealRange", 2, 1e38, 0, 205, "Runtime error 205 at 0003:0020."},
+        // The x position is in range; the y position overflows.
+        FailureCase{"OverflowInY", 1e300, 0, -1e300, 205, "Runtime error 205 at 0003:0020."}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace wire

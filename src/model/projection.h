@@ -26,8 +26,8 @@ struct Rotation {
 // of the model's box and stores the rounded position in p.ScreenX and p.ScreenY.
 void ProjectPoint(const WireModel& model, const Rotation& rotation, ModelPoint& p);
 
-// Rounds to the nearest integer, halves away from zero. A non-finite value ends the program
-// with run-time error 205, a value outside the 32-bit range with 207.
+// Rounds to the nearest integer, halves away from zero. A value beyond the range of reals ends
+// the program with run-time error 205, a rounded value outside the 32-bit range with 207.
 std::int32_t RoundToScreen(Real value);
 
 }  // namespace wire
