@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,6 +355,25 @@ TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
     EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
     EXPECT_FALSE(fs::exists(dir.path() / output));
   }
+}
+
+TEST(RenderTest, ModelThatFailsInALaterFrameLeavesAnExistingGifAlone) {
+  const TempDir dir;
+  // Frame 1 still fits the 32-bit screen range; the growing y angle takes point 1 past it.
+  dir.Write("Late.SB",
+            "Point       1       2E9         0       2E9\r\n"
+            "Point       2         0         0         0\r\n"
+            "Line         1        2\r\n");
+  const std::string kept = "an earlier animation";
+  dir.Write("late.gif", kept);
+  const test::ProcessResult first = Sbtool({"Late.SB", "-o", "first.png"}, dir.path());
+  ASSERT_EQ(first.exit_code, 0) << "frame 1 must be drawable for this test to mean anything";
+  const test::ProcessResult run =
+      Sbtool({"Late.SB", "--frames", "5", "-o", "late.gif"}, dir.path());
+  EXPECT_EQ(run.exit_code, 207);
+  EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
+  std::ifstream file(dir.path() / "late.gif", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kept);
 }
 
 }  // namespace

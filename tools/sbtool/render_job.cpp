@@ -24,10 +24,17 @@ WriteStatus RenderPng(const RenderJob& job) {
   return WritePng(job.output, Enlarge(ImageOfPage(source->DrawNext()), job.enlargement));
 }
 
+// Draws every frame of the animation once without keeping it. A model the demo cannot draw
+// (in any frame, not only the first) then ends the run, as it ends the demo, before the file
+// is created, so an existing file of that name is never left truncated.
+void RehearseFrames(const RenderJob& job) {
+  std::unique_ptr<FrameSource> rehearsal = SourceFor(job);
+  while (rehearsal->FramesDrawn() < job.frames) rehearsal->DrawNext();
+}
+
 WriteStatus RenderGif(const RenderJob& job) {
+  RehearseFrames(job);
   std::unique_ptr<FrameSource> source = SourceFor(job);
-  // The first frame is drawn before the file is created, so that a model the demo cannot
-  // draw ends the run, as it ends the demo, before anything is written.
   const IndexedImage first = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
   GifAnimation gif(job.output, first.width_px, first.height_px);
   gif.AddFrame(first, GifFrameDelayCs(job.timing, 1));
