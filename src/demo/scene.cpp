@@ -18,12 +18,16 @@ Scene::Scene(const std::filesystem::path& dir)
     : models_{MakeSceneModel(kSceneModels[0], dir), MakeSceneModel(kSceneModels[1], dir),
               MakeSceneModel(kSceneModels[2], dir), MakeSceneModel(kSceneModels[3], dir)} {}
 
-void Scene::DrawNextFrame(Graphics& graphics) {
+void DrawFrame(Graphics& graphics, std::span<WireModel> models) {
   graphics.FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
-  for (WireModel& model : models_) {
+  for (WireModel& model : models) {
     model.Turn();
     model.Draw(graphics);
   }
+}
+
+void Scene::DrawNextFrame(Graphics& graphics) {
+  DrawFrame(graphics, models_);
 }
 
 }  // namespace wire

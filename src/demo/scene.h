@@ -2,6 +2,7 @@
 
 #include <array>
 #include <filesystem>
+#include <span>
 #include <string_view>
 
 #include "model/wire_model.h"
@@ -47,6 +48,10 @@ class Scene {
  private:
   std::array<WireModel, 4> models_;
 };
+
+// One pass of the frame loop's drawing: clears the drawing page with the fill, then turns and
+// draws each model in order, so later models cover earlier ones.
+void DrawFrame(Graphics& graphics, std::span<WireModel> models);
 
 // A model built and adjusted as the demo does it, read from `dir`.
 WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir);

@@ -27,7 +27,6 @@ class ModelList {
   T& Append(ErrorSite site, Args&&... args) {
     if (items_.size() >= kMaxCount) RunError(kErrorListFull, site);
     try {
-      if (items_.size() == items_.capacity()) items_.reserve(items_.size() + items_.size() / 2 + 1);
       items_.push_back(std::make_unique<T>(T{std::forward<Args>(args)...}));
     } catch (const std::bad_alloc&) {
       RunError(kErrorOutOfMemory, site);

@@ -32,9 +32,7 @@ const wire::Page& FrameSource::DrawNext() {
   if (scene_) {
     scene_->DrawNextFrame(graphics_);
   } else {
-    graphics_.FillBar(0, 0, wire::kScreenWidthPx - 1, wire::kScreenHeightPx - 1);
-    model_->Turn();
-    model_->Draw(graphics_);
+    wire::DrawFrame(graphics_, std::span<wire::WireModel>(&*model_, 1));
   }
   return graphics_.PageAt(graphics_.DrawPage());
 }
