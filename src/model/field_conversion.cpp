@@ -1,8 +1,8 @@
 #include "model/field_conversion.h"
 
+#include <fast_float/fast_float.h>
+
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstdint>
 #include <string>
 
@@ -121,38 +121,23 @@ FieldValue<T> Failure(const FieldScanner& scan) {
   return FieldValue<T>{0, scan.fault(), scan.fault_offset()};
 }
 
-// The decimal exponent of the leading digit of int_digits.frac_digits, roughly.
-std::int32_t LeadingDigitExponent(std::string_view mantissa) {
-  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
-  const std::string_view int_digits = mantissa.substr(0, point);
-  const std::string_view frac_digits = mantissa.substr(std::min(point + 1, mantissa.size()));
-  const std::size_t int_start = int_digits.find_first_not_of('0');
-  if (int_start != std::string_view::npos)
-    return static_cast<std::int32_t>(int_digits.size() - int_start) - 1;
-  const std::size_t frac_start = frac_digits.find_first_not_of('0');
-  if (frac_start == std::string_view::npos) return 0;
-  return -static_cast<std::int32_t>(frac_start) - 1;
+// The correctly rounded double of `number`, text that the field's rules have accepted in the
+// form the parser reads: digits with an optional point, then optionally E, a sign and decimal
+// digits. Beyond the range of doubles it gives infinity or 0, which the range checks that
+// follow turn into a failure or 0.
+Real RoundDecimal(std::string_view number) {
+  Real value = 0;
+  fast_float::from_chars(number.data(), number.data() + number.size(), value);
+  return value;
 }
 
-// The correctly rounded double of `mantissa` (digits with an optional point, at least one
-// digit) times 10 to `exponent`; +inf when it overflows.
+// The same for `mantissa` times 10 to `exponent`, for an exponent written in hexadecimal,
+// which the parser does not read: it is written out in decimal first.
 Real RoundDecimal(std::string_view mantissa, std::int32_t exponent) {
-  // Fields are short: the text to convert fits on the stack but for unusually long input.
-  std::array<char, 64> small{};
-  std::string large;
-  const std::size_t size = mantissa.size() + 16;
-  char* text = small.data();
-  if (size > small.size()) {
-    large.resize(size);
-    text = large.data();
-  }
-  char* end = std::copy(mantissa.begin(), mantissa.end(), text);
-  *end++ = 'e';
-  end = std::to_chars(end, text + size, exponent).ptr;
-  Real value = 0;
-  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range)
-    return LeadingDigitExponent(mantissa) + exponent > 0 ? HUGE_VAL : 0.0;
-  return value;
+  std::string text(mantissa);
+  text += 'e';
+  text += std::to_string(exponent);
+  return RoundDecimal(text);
 }
 
 }  // namespace
@@ -187,19 +172,24 @@ RealField ConvertReal(std::string_view field) {
   const std::string_view mantissa = scan.Between(mantissa_start, scan.pos());
   if (!has_int && !has_point) scan.FailHere();
   std::int32_t exponent = 0;
+  bool hex_exponent = false;
   if (!scan.Failed() && (scan.Accept('E') || scan.Accept('e'))) {
     const bool negative_exponent = scan.AcceptSign();
     std::uint64_t magnitude = 0;
-    bool hex = false;
-    if (ScanMagnitude(scan, magnitude, hex)) {
+    if (ScanMagnitude(scan, magnitude, hex_exponent)) {
       if (magnitude > kMaxExponent) scan.Fail(FieldFault::kOutOfRange, number_start);
       exponent = static_cast<std::int32_t>(magnitude) * (negative_exponent ? -1 : 1);
     }
   }
   scan.ExpectEnd();
   if (scan.Failed()) return Failure<Real>(scan);
-  // A lone point is 0.
-  const Real magnitude = has_int || has_frac ? RoundDecimal(mantissa, exponent) : 0.0;
+  // A lone point is 0. Otherwise the text from the mantissa on is exactly what the parser
+  // reads, unless the exponent is in hexadecimal.
+  Real magnitude = 0.0;
+  if (has_int || has_frac) {
+    magnitude = hex_exponent ? RoundDecimal(mantissa, exponent)
+                             : RoundDecimal(scan.Between(mantissa_start, scan.pos()));
+  }
   if (magnitude > kRealMax) return RealField{0, FieldFault::kOutOfRange, number_start};
   if (magnitude < kRealMin) return RealField{0};
   return RealField{negative ? -magnitude : magnitude};
