@@ -31,7 +31,7 @@ void BM_EnlargeWithAspect(benchmark::State& state) {
   const sbtool::Enlargement how{static_cast<int>(state.range(0)), true};
   for (auto _ : state) benchmark::DoNotOptimize(sbtool::Enlarge(frame, how).pixels.data());
 }
-BENCHMARK(BM_EnlargeWithAspect)->Arg(1)->Arg(2);
+BENCHMARK(BM_EnlargeWithAspect)->Arg(1)->Arg(2)->Arg(4);
 
 void BM_WritePng(benchmark::State& state) {
   const sbtool::IndexedImage frame = SceneFrame(90);

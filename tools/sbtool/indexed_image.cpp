@@ -1,6 +1,7 @@
 #include "sbtool/indexed_image.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sbtool {
 
@@ -25,11 +26,29 @@ int SourceRow(int y, int source_height, int target_height) {
   return static_cast<int>(centre_twice * source_height / (2LL * target_height));
 }
 
+// Every pixel of a row `kScale` times. With the factor known to the compiler the inner loop
+// becomes a few vector shuffles instead of a small fill per pixel.
+template <int kScale>
+void WidenRowBy(const std::uint8_t* source, int width_px, std::uint8_t* target) {
+  for (int x = 0; x < width_px; ++x) {
+    for (int k = 0; k < kScale; ++k) target[x * kScale + k] = source[x];
+  }
+}
+
+template <int... kScales>
+void WidenRowByAny(int scale, const std::uint8_t* source, int width_px, std::uint8_t* target,
+                   std::integer_sequence<int, kScales...>) {
+  ((scale == kScales + 1 ? WidenRowBy<kScales + 1>(source, width_px, target) : void()), ...);
+}
+
+// The largest factor with its own widening; beyond it a fill per pixel.
+constexpr int kMaxTunedScale = 8;
+
 // Writes one source row, every pixel `scale` times, to `target`.
 void WidenRow(const std::uint8_t* source, int width_px, int scale, std::uint8_t* target) {
-  if (scale == 1) {
-    std::copy_n(source, width_px, target);
-    return;
+  if (scale >= 1 && scale <= kMaxTunedScale) {
+    return WidenRowByAny(scale, source, width_px, target,
+                         std::make_integer_sequence<int, kMaxTunedScale>{});
   }
   for (int x = 0; x < width_px; ++x) {
     std::fill_n(target + static_cast<std::ptrdiff_t>(x) * scale, scale, source[x]);
