@@ -1,7 +1,8 @@
 // The pace of the real demo: the frame loop with the SDL2 display in an X window (run it under
 // Xvfb, see wiredemo_run.sh) for a fixed time, then a key it presses itself. Reports the frame
 // rate against the emulated 70.086 Hz, retraces missed, processor time, peak memory and the
-// time until the first frame was on the screen.
+// time until the first frame was on the screen (from exec too, given the launch time).
+// Usage: wiredemo_pace [SECONDS] [MODEL_DIR] [LAUNCH_REALTIME_NS]
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,6 +46,13 @@ double SecondsBeforeMain() {
   return now - static_cast<double>(start_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The wall clock, which the shell that starts the program can read too.
+long long RealtimeNs() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -65,8 +73,11 @@ class PacedDisplay final : public wire::Display {
     const Clock::time_point now = Clock::now();
     ++frames_;
     // The first frame is drawn after the first retrace and shown at the second.
-    if (frames_ == 2) first_frame_shown_ = now;
-    if (frames_ == 2) cpu_at_first_frame_ = CpuSeconds();
+    if (frames_ == 2) {
+      first_frame_shown_ = now;
+      first_frame_realtime_ns_ = RealtimeNs();
+      cpu_at_first_frame_ = CpuSeconds();
+    }
     last_retrace_ = now;
   }
   bool KeyWaiting() override {
@@ -98,7 +109,12 @@ class PacedDisplay final : public wire::Display {
     const double after_main_s = Seconds(first_frame_shown_ - start_);
     std::printf("first frame shown   %.1f ms after main began, %.0f ms after the process began\n",
                 after_main_s * 1e3, (after_main_s + before_main_s_) * 1e3);
+    if (launch_realtime_ns_ > 0) {
+      std::printf("exec to first frame %.1f ms\n",
+                  static_cast<double>(first_frame_realtime_ns_ - launch_realtime_ns_) / 1e6);
+    }
   }
+  void NoteLaunch(long long realtime_ns) { launch_realtime_ns_ = realtime_ns; }
   void NoteEnd() { cpu_at_end_ = CpuSeconds(); }
 
  private:
@@ -109,6 +125,8 @@ class PacedDisplay final : public wire::Display {
   long long frames_ = 0;
   Clock::time_point first_frame_shown_{};
   Clock::time_point last_retrace_{};
+  long long first_frame_realtime_ns_ = 0;
+  long long launch_realtime_ns_ = 0;
   double cpu_at_first_frame_ = 0;
   double cpu_at_end_ = 0;
   bool pressed_ = false;
@@ -122,10 +140,14 @@ int main(int argc, char** argv) {
   const double before_main_s = SecondsBeforeMain();
   const double run_seconds = argc > 1 ? std::atof(argv[1]) : 20.0;
   const std::filesystem::path models = argc > 2 ? argv[2] : MODELS_DIR;
+  // The wall-clock time in nanoseconds just before the program was started, for the time
+  // from exec to the first frame.
+  const long long launch_realtime_ns = argc > 3 ? std::atoll(argv[3]) : 0;
   wire::SdlDisplay display;
   PacedDisplay paced(
       display, start, before_main_s,
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(run_seconds)));
+  paced.NoteLaunch(launch_realtime_ns);
   wire::Graphics graphics(&display);
   const int code = wire::RunDemo(graphics, paced, models);
   paced.NoteEnd();

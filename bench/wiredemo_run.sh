@@ -1,56 +1,155 @@
 #!/usr/bin/env bash
-# Usage: bench/wiredemo_run.sh [SCALE] [SECONDS] [BUILD_DIR]
+# Usage: bench/wiredemo_run.sh [SECONDS] [RUNS] [BUILD_DIR]
 #
-# Measures the demo in a window on a private Xvfb whose screen makes the window start at
-# SCALE times 640 x 480 (1 or 2; default 1), for SECONDS (default 20):
-#  1. wiredemo_pace: the real frame loop and SDL2 display, which presses its own key at the
-#     end and reports frame rate, retraces missed, processor time, peak memory and the time
-#     until the first frame was on the screen;
-#  2. the wiredemo program itself under /usr/bin/time -v in models/, ended by a key from
-#     xdotool: processor time per second of running and peak memory.
+# What watching the demo costs, on private Xvfb servers whose screens make the window start at
+# 1, 2 and 4 times 640 x 480, and with the 2x window minimised (unmapped, as a window manager
+# does when it iconifies a window). For each of these, RUNS times (default 3) the wiredemo
+# program runs in models/ for SECONDS (default 20) after it has settled, and the medians are
+# reported:
+#  - processor time of the demo and of the X server, in % of a core, and their total;
+#  - wake-ups per frame: the demo's voluntary context switches (all its threads) per retrace;
+#  - system calls per frame, when perf can count them.
+# Then wiredemo_pace (the real frame loop and display, which presses its own key) runs RUNS
+# times for 3 s at each size: frame rate, retraces missed, and the median time from exec to
+# the first frame on the screen.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-scale=${1:-1}
-seconds=${2:-20}
+seconds=${1:-20}
+runs=${2:-3}
 build=${3:-$root/build/release}
-case $scale in
-  1) screen=1024x768x24 ;;
-  2) screen=1600x1200x24 ;;
-  *) echo "scale must be 1 or 2" >&2; exit 2 ;;
-esac
+frame_hz=70.086
+settle_s=1
 
 work=$(mktemp -d)
 xvfb_pid=
+demo_pid=
+stop_xvfb() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  xvfb_pid=
+}
 cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it once it accepts clients.
-exec {display_fd}>"$work/display"
-Xvfb -displayfd "$display_fd" -nolisten tcp -br -screen 0 "$screen" 2>/dev/null &
-xvfb_pid=$!
-exec {display_fd}>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
+# Starts Xvfb with a screen of $1; it picks a free display number and writes it once it
+# accepts clients. -noreset: the server must not reset when the last client of one run leaves
+# while the next one connects.
+start_xvfb() {
+  rm -f "$work/display"
+  exec {display_fd}>"$work/display"
+  Xvfb -displayfd "$display_fd" -nolisten tcp -noreset -br -screen 0 "$1" 2>/dev/null &
+  xvfb_pid=$!
+  exec {display_fd}>&-
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-echo "== wiredemo_pace, ${scale}x, ${seconds} s (display $DISPLAY)"
-"$build/bench/wiredemo_pace" "$seconds" "$root/models"
+# Processor time of a process and all its threads, in clock ticks.
+cpu_ticks() {
+  awk '{sub(/^.*\) /, ""); print $12 + $13}' "/proc/$1/stat"
+}
+# Voluntary context switches of all the threads of a process.
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'
+}
+median() {
+  sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+ticks_per_s=$(getconf CLK_TCK)
+can_count_syscalls=0
+perf stat -e raw_syscalls:sys_enter -x, -- true >/dev/null 2>&1 && can_count_syscalls=1
 
-echo "== wiredemo under /usr/bin/time -v, ${scale}x, ${seconds} s"
-cd "$root/models"
-/usr/bin/time -v -o "$work/time" "$build/src/demo/wiredemo" &
-demo_pid=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name "Wireframe Demo" 2>/dev/null | head -n1) && [ -n "$window" ] && break
-  sleep 0.05
+window_of() {
+  local window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --pid "$1" --name "Wireframe Demo" 2>/dev/null | head -n1) &&
+      [ -n "$window" ] && break
+    sleep 0.05
+  done
+  echo "$window"
+}
+
+# One run of wiredemo; appends "demo% x% wakeups/frame syscalls/frame" to $2.
+measure_run() {
+  local minimised=$1 out=$2
+  cd "$root/models"
+  "$build/src/demo/wiredemo" &
+  demo_pid=$!
+  cd "$root"
+  local window
+  window=$(window_of "$demo_pid")
+  [ -n "$window" ] || { echo "no window" >&2; exit 1; }
+  [ "$minimised" = 1 ] && xdotool windowunmap "$window"
+  sleep "$settle_s"
+  local demo0 x0 wake0 demo1 x1 wake1 syscalls=nan
+  demo0=$(cpu_ticks "$demo_pid")
+  x0=$(cpu_ticks "$xvfb_pid")
+  wake0=$(wakeups "$demo_pid")
+  if [ "$can_count_syscalls" = 1 ]; then
+    syscalls=$(perf stat -e raw_syscalls:sys_enter -x, -p "$demo_pid" -- sleep "$seconds" 2>&1 |
+      awk -F, '/raw_syscalls/ {print $1}')
+  else
+    sleep "$seconds"
+  fi
+  demo1=$(cpu_ticks "$demo_pid")
+  x1=$(cpu_ticks "$xvfb_pid")
+  wake1=$(wakeups "$demo_pid")
+  [ "$minimised" = 1 ] && xdotool windowmap "$window" && sleep 0.2
+  xdotool key --window "$window" space 2>/dev/null || true
+  wait "$demo_pid"
+  demo_pid=
+  awk -v d=$((demo1 - demo0)) -v x=$((x1 - x0)) -v w=$((wake1 - wake0)) -v c="$syscalls" \
+    -v t="$ticks_per_s" -v s="$seconds" -v hz="$frame_hz" \
+    'BEGIN {printf "%.2f %.2f %.2f %s\n", d / t / s * 100, x / t / s * 100, w / (s * hz),
+            (c == "nan" ? "nan" : sprintf("%.1f", c / (s * hz)))}' >>"$out"
+}
+
+screen_of() { case $1 in 1x) echo 1024x768x24 ;; 2x) echo 1600x1200x24 ;; 4x) echo 2800x2100x24 ;; esac; }
+
+printf '%-14s %8s %8s %8s %14s %15s\n' window demo% xserver% total% wakeups/frame syscalls/frame \
+  >"$work/table"
+# Window size, minimised.
+for config in "1x 0" "2x 0" "4x 0" "2x 1"; do
+  read -r size minimised <<<"$config"
+  name=$size
+  [ "$minimised" = 1 ] && name="$size minimised"
+  start_xvfb "$(screen_of "$size")"
+  : >"$work/runs"
+  for run in $(seq "$runs"); do
+    measure_run "$minimised" "$work/runs"
+    echo "== $name run $run: demo% xserver% wakeups/frame syscalls/frame: $(tail -n1 "$work/runs")"
+  done
+  stop_xvfb
+  demo=$(cut -d' ' -f1 "$work/runs" | median)
+  x=$(cut -d' ' -f2 "$work/runs" | median)
+  total=$(awk '{print $1 + $2}' "$work/runs" | median)
+  wake=$(cut -d' ' -f3 "$work/runs" | median)
+  calls=$(cut -d' ' -f4 "$work/runs" | median)
+  printf '%-14s %8.2f %8.2f %8.2f %14.2f %15s\n' "$name" "$demo" "$x" "$total" "$wake" "$calls" \
+    >>"$work/table"
 done
-sleep "$seconds"
-xdotool key --window "$window" space 2>/dev/null || true
-wait "$demo_pid"
-grep -E 'User time|System time|Elapsed|Maximum resident|Exit status' "$work/time"
-awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} /Elapsed/ {split($2, t, ":"); e=t[1]*60+t[2]}
-  END {printf "\tprocessor time: %.2f %% of a core over the run\n", (u+s)/e*100}' "$work/time"
+
+for name in 1x 2x 4x; do
+  start_xvfb "$(screen_of "$name")"
+  : >"$work/first"
+  for run in $(seq "$runs"); do
+    launch_ns=$(date +%s%N)
+    "$build/bench/wiredemo_pace" 3 "$root/models" "$launch_ns" >"$work/pace"
+    echo "== wiredemo_pace $name run $run"
+    cat "$work/pace"
+    awk '/exec to first frame/ {print $(NF - 1)}' "$work/pace" >>"$work/first"
+  done
+  stop_xvfb
+  echo "exec to first frame, $name: median $(median <"$work/first") ms" >>"$work/table"
+done
+
+echo
+echo "== medians of $runs runs of ${seconds} s"
+cat "$work/table"
