@@ -105,6 +105,9 @@ measure_run() {
   xdotool key --window "$window" space 2>/dev/null || true
   wait "$demo_pid"
   demo_pid=
+  # The window went with the press, so the release never arrived: left down, the key would
+  # repeat into the next run on this server and end it at once.
+  xdotool keyup space 2>/dev/null || true
   awk -v d=$((demo1 - demo0)) -v x=$((x1 - x0)) -v w=$((wake1 - wake0)) -v c="$syscalls" \
     -v t="$ticks_per_s" -v s="$seconds" -v hz="$frame_hz" \
     'BEGIN {printf "%.2f %.2f %.2f %s\n", d / t / s * 100, x / t / s * 100, w / (s * hz),

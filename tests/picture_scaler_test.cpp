@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
+#include "platform/clipped_line.h"
+#include "platform/page_changes.h"
 #include "platform/screen_layout.h"
 
 namespace wire {
@@ -79,6 +82,60 @@ TEST(PictureScalerTest, ScalesAPageIntoThePictureAndNothingBeyondIt) {
   const std::uint32_t below = pixels[static_cast<std::size_t>(139) * kPitchPixels];
   EXPECT_EQ(below & 0xFF, (below >> 8) & 0xFF);
   EXPECT_EQ(below >> 24, 0xFFu);
+}
+
+// Frame after frame of random lines, the picture updated only where the page changed must be
+// the picture scaled whole, at whole multiples, stretched, shrunk and odd sizes alike; and
+// nothing may be written beside the picture.
+TEST(PictureScalerTest, ScalingOnlyTheChangesGivesTheWholePicture) {
+  std::mt19937 random(350);
+  std::uniform_int_distribution<int> any_x(-100, kScreenWidthPx + 100);
+  std::uniform_int_distribution<int> any_y(-100, kScreenHeightPx + 100);
+  std::uniform_int_distribution<int> any_color(0, 15);
+  const std::pair<int, int> sizes[] = {{640, 480}, {1280, 960}, {1280, 700},
+                                       {853, 640}, {160, 120},  {2560, 1920}};
+  for (const auto& [w, h] : sizes) {
+    PictureScaler scaler(w, h);
+    const int pitch_pixels = w + 3;
+    constexpr std::uint32_t kUntouched = 0x12345678;
+    std::vector<std::uint32_t> partial(static_cast<std::size_t>(pitch_pixels) * h, kUntouched);
+    std::vector<std::uint32_t> whole = partial;
+    Page shown{};
+    shown.fill(8);
+    scaler.Scale(shown, kGreys, partial.data(), pitch_pixels * 4);
+    std::vector<PixelRect> changes;
+    for (int frame = 0; frame < 12; ++frame) {
+      Page next;
+      next.fill(8);
+      for (int line = 0; line < 20; ++line) {
+        DrawClippedLine(next, any_x(random), any_y(random), any_x(random), any_y(random),
+                        static_cast<std::uint8_t>(any_color(random)));
+      }
+      FindPageChanges(shown, next, changes);
+      for (const PixelRect& rect : changes) {
+        scaler.ScaleRect(next, kGreys, partial.data(), pitch_pixels * 4, rect);
+      }
+      scaler.Scale(next, kGreys, whole.data(), pitch_pixels * 4);
+      ASSERT_EQ(partial, whole) << w << " x " << h << ", frame " << frame;
+      shown = next;
+    }
+  }
+}
+
+TEST(PictureScalerTest, OutputRectOfCoversThePixelsThatSampleTheRect) {
+  PictureScaler stretched(1280, 960);
+  // Across: 2 output pixels each. Down: 350 lines to 1050 by 3, then linearly to 960, so a
+  // line's output rows may blend with its neighbours'.
+  const PixelRect one = stretched.OutputRectOf({10, 100, 1, 1});
+  EXPECT_EQ(one.x, 20);
+  EXPECT_EQ(one.w, 2);
+  EXPECT_GE(one.h, 2);
+  EXPECT_LE(one.h, 4);
+  const PixelRect all = stretched.OutputRectOf({0, 0, kScreenWidthPx, kScreenHeightPx});
+  EXPECT_EQ(all.x, 0);
+  EXPECT_EQ(all.y, 0);
+  EXPECT_EQ(all.w, 1280);
+  EXPECT_EQ(all.h, 960);
 }
 
 }  // namespace

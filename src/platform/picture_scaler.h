@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/page.h"
+#include "platform/screen_layout.h"
 
 namespace wire {
 
@@ -35,16 +36,35 @@ class PictureScaler {
   void Scale(const Page& page, const std::array<std::uint32_t, 16>& palette, void* pixels,
              int pitch_bytes);
 
+  // The output pixels that page pixels in `page_rect` take part in.
+  PixelRect OutputRectOf(const PixelRect& page_rect) const;
+  // Writes only OutputRectOf(page_rect), exactly as Scale writes those pixels: when only the
+  // page pixels in `page_rect` have changed since `pixels` last showed the page, the whole
+  // picture is then the same as after a Scale.
+  void ScaleRect(const Page& page, const std::array<std::uint32_t, 16>& palette, void* pixels,
+                 int pitch_bytes, const PixelRect& page_rect);
+
  private:
   void ScaleRow(const std::uint8_t* page_row, const std::array<std::uint32_t, 16>& palette,
                 std::uint32_t* out) const;
+  // Output columns `first` to `last` (inclusive) of one page row scaled across.
+  void ScaleRowPart(const std::uint8_t* page_row, const std::array<std::uint32_t, 16>& palette,
+                    int first, int last, std::uint32_t* out) const;
 
   std::vector<ScaleTap> columns_;
+  // For each page pixel across (down), the first and one past the last output column (row)
+  // whose taps include it.
+  std::vector<int> column_begin_;
+  std::vector<int> column_end_;
+  std::vector<int> row_begin_;
+  std::vector<int> row_end_;
   int repeat_ = 0;  // pixels per page pixel across when that is a whole number, else 0
   std::vector<ScaleTap> rows_;
   // Page rows scaled across, reused by every output row that samples them.
   std::vector<std::uint32_t> scaled_rows_;
   std::array<bool, kScreenHeightPx> same_as_above_ = {};
+  // Two page rows scaled across a part of the picture, for ScaleRect.
+  std::vector<std::uint32_t> row_parts_;
 };
 
 }  // namespace wire

@@ -12,6 +12,8 @@ struct PixelRect {
   int y = 0;
   int w = 0;
   int h = 0;
+
+  bool operator==(const PixelRect&) const = default;
 };
 
 // Where and how the page goes into an output of `output_w` x `output_h` pixels: scaled by

@@ -15,10 +15,6 @@ namespace {
 // A closed window counts as one keystroke; which character it gives does not matter.
 constexpr std::uint8_t kWindowClosedCharacter = 0x1B;
 
-// Below this the last part of a wait is one precise sleep instead of waiting for events,
-// whose timeout has only whole milliseconds.
-constexpr std::chrono::milliseconds kPreciseSleep{2};
-
 void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
   switch (event.type) {
     case SDL_KEYDOWN:
@@ -30,6 +26,20 @@ void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
         screen.ToggleFullscreen();
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's contents are lost or moved: all of the picture goes again.
+          screen.RequestWholeUpdate();
+          break;
+        default:
+          break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
@@ -53,7 +63,7 @@ bool SdlDisplay::Open(const Graphics& graphics) {
   SDL_StopTextInput();
   graphics_ = &graphics;
   screen_->Present(graphics.PageAt(graphics.ShownPage()));
-  clock_.emplace(event_wait_);
+  clock_.emplace(steady_sleep_);
   return true;
 }
 
@@ -65,12 +75,13 @@ void SdlDisplay::Close() {
 void SdlDisplay::WaitRetrace() {
   if (!clock_) return;
   clock_->WaitRetrace();
+  // Once a frame: a key pressed during the sleep is seen here, within a frame of its retrace.
   PumpEvents();
   if (screen_ && graphics_ != nullptr) screen_->Present(graphics_->PageAt(graphics_->ShownPage()));
 }
 
 bool SdlDisplay::KeyWaiting() {
-  PumpEvents();
+  // The events of this frame were taken at its retrace.
   return keys_.KeyWaiting();
 }
 
@@ -85,8 +96,13 @@ std::uint8_t SdlDisplay::TakeKey() {
 void SdlDisplay::PumpEvents() {
   if (break_signal_.Raised()) keys_.NoteBreak();
   if (!screen_) return;
+  // One read of the window system's queue, then only what it brought: SDL_PollEvent would
+  // read the queue again for every event.
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) HandleEvent(event, keys_, *screen_);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(event, keys_, *screen_);
+  }
 }
 
 void SdlDisplay::WaitForEvents(std::chrono::milliseconds timeout) {
@@ -101,20 +117,14 @@ void SdlDisplay::WaitForEvents(std::chrono::milliseconds timeout) {
   PumpEvents();
 }
 
-std::chrono::nanoseconds SdlDisplay::EventWait::Now() {
+std::chrono::nanoseconds SdlDisplay::SteadySleep::Now() {
   return std::chrono::steady_clock::now().time_since_epoch();
 }
 
-void SdlDisplay::EventWait::SleepUntil(std::chrono::nanoseconds deadline) {
-  const std::chrono::nanoseconds remaining = deadline - Now();
-  if (remaining > kPreciseSleep) {
-    // Wake a millisecond early at most; the rest is the precise sleep below.
-    display_.WaitForEvents(
-        std::chrono::duration_cast<std::chrono::milliseconds>(remaining - kPreciseSleep / 2));
-  } else {
-    std::this_thread::sleep_until(std::chrono::steady_clock::time_point{
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(deadline)});
-  }
+void SdlDisplay::SteadySleep::SleepUntil(std::chrono::nanoseconds deadline) {
+  // One sleep to the retrace; events wait for it.
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point{
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(deadline)});
 }
 
 }  // namespace wire

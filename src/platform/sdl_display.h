@@ -18,8 +18,8 @@ class SdlScreen;
 
 // The demo's screen on a desktop: a window opened by InitGraph, an emulated 70.086 Hz retrace
 // on the steady clock, and the keyboard. At each retrace the window shows the page Graphics
-// shows as of that retrace. Events are handled whenever the program waits or asks for keys, so
-// the window keeps responding. Make it first thing in main: it blocks SIGINT for the program.
+// shows as of that retrace. The window's events are handled once a frame, at the retrace, and
+// while TakeKey waits for a key. Make it first thing in main: it blocks SIGINT for the program.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   SdlDisplay();
@@ -37,15 +37,12 @@ class SdlDisplay final : public VideoDevice, public Display {
   std::int64_t RetracesWaited() const { return clock_ ? clock_->RetracesWaited() : 0; }
 
  private:
-  // Sleeps while handling the window's events and watching for Ctrl-C.
-  class EventWait final : public TimeSource {
+  // The steady clock, and a plain sleep: the window's events are handled once a frame, after
+  // the sleep.
+  class SteadySleep final : public TimeSource {
    public:
-    explicit EventWait(SdlDisplay& display) : display_(display) {}
     std::chrono::nanoseconds Now() override;
     void SleepUntil(std::chrono::nanoseconds deadline) override;
-
-   private:
-    SdlDisplay& display_;
   };
 
   // Handles every event already queued.
@@ -54,7 +51,7 @@ class SdlDisplay final : public VideoDevice, public Display {
 
   BreakSignal break_signal_;
   KeyBuffer keys_;
-  EventWait event_wait_{*this};
+  SteadySleep steady_sleep_;
   std::unique_ptr<SdlScreen> screen_;
   std::optional<RetraceClock> clock_;
   const Graphics* graphics_ = nullptr;

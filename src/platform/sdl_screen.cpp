@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/page_changes.h"
 #include "platform/palette.h"
 #include "platform/screen_layout.h"
 #include "platform/sdl_renderer.h"
@@ -51,6 +52,8 @@ int StartScale() {
 }
 
 }  // namespace
+
+SdlScreen::SdlScreen() = default;
 
 std::unique_ptr<SdlScreen> SdlScreen::Open() {
   std::unique_ptr<SdlScreen> screen(new SdlScreen);
@@ -123,6 +126,19 @@ void SdlScreen::UploadPage(const Page& page) {
   SDL_UnlockTexture(page_texture_);
 }
 
+void SdlScreen::UploadChanges(const Page& page) {
+  for (const PixelRect& r : changes_) {
+    upload_.resize(static_cast<std::size_t>(r.w) * r.h);
+    std::uint32_t* out = upload_.data();
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::uint8_t* source = page.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx;
+      for (int x = r.x; x < r.x + r.w; ++x) *out++ = kPaletteArgb[source[x] & 0x0F];
+    }
+    const SDL_Rect area{r.x, r.y, r.w, r.h};
+    SDL_UpdateTexture(page_texture_, &area, upload_.data(), r.w * 4);
+  }
+}
+
 void SdlScreen::EnsurePrescale(int w, int h) {
   if (prescale_ != nullptr && prescale_w_ == w && prescale_h_ == h) return;
   if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
@@ -133,6 +149,11 @@ void SdlScreen::EnsurePrescale(int w, int h) {
 }
 
 void SdlScreen::Present(const Page& page) {
+  // Nobody sees a hidden window; it gets the whole picture when it shows again.
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+    whole_update_ = true;
+    return;
+  }
   if (renderer_ != nullptr) {
     PresentRendered(page);
   } else {
@@ -141,11 +162,21 @@ void SdlScreen::Present(const Page& page) {
 }
 
 void SdlScreen::PresentRendered(const Page& page) {
+  if (whole_update_) {
+    UploadPage(page);
+  } else {
+    FindPageChanges(shown_, page, changes_);
+    // The window still shows the last picture.
+    if (changes_.empty()) return;
+    UploadChanges(page);
+  }
+  shown_ = page;
+  whole_update_ = false;
   int output_w = 0;
   int output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
   const ScreenLayout layout = LayoutFor(output_w, output_h);
-  SDL_Texture* source = DrawScaled(page, layout.prescale_w, layout.prescale_h);
+  SDL_Texture* source = DrawScaled(layout.prescale_w, layout.prescale_h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
   const PixelRect& box = layout.picture;
@@ -154,8 +185,7 @@ void SdlScreen::PresentRendered(const Page& page) {
   SDL_RenderPresent(renderer_);
 }
 
-SDL_Texture* SdlScreen::DrawScaled(const Page& page, int prescale_w, int prescale_h) {
-  UploadPage(page);
+SDL_Texture* SdlScreen::DrawScaled(int prescale_w, int prescale_h) {
   EnsurePrescale(prescale_w, prescale_h);
   // Without render targets the page goes straight to the window, still with nearest pixels.
   if (prescale_ == nullptr || SDL_SetRenderTarget(renderer_, prescale_) != 0) return page_texture_;
@@ -171,7 +201,31 @@ void SdlScreen::PresentToSurface(const Page& page) {
   const PixelRect box = LayoutFor(surface->w, surface->h).picture;
   if (!scaler_ || scaler_->width() != box.w || scaler_->height() != box.h) {
     scaler_ = std::make_unique<PictureScaler>(box.w, box.h);
+    whole_update_ = true;
   }
+  // A new surface holds nothing yet (SDL may give it the address of the old one).
+  if (surface != shown_surface_ || surface->w != shown_surface_w_ ||
+      surface->h != shown_surface_h_) {
+    whole_update_ = true;
+  }
+  if (whole_update_) {
+    ScaleWholePicture(page, surface, box);
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    FindPageChanges(shown_, page, changes_);
+    if (changes_.empty()) return;
+    ScaleChanges(page, surface, box);
+    SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(),
+                                 static_cast<int>(update_rects_.size()));
+  }
+  shown_ = page;
+  shown_surface_ = surface;
+  shown_surface_w_ = surface->w;
+  shown_surface_h_ = surface->h;
+  whole_update_ = false;
+}
+
+void SdlScreen::ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box) {
   const SDL_Rect bars[] = {{0, 0, surface->w, box.y},
                            {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
                            {0, box.y, box.x, box.h},
@@ -191,7 +245,35 @@ void SdlScreen::PresentToSurface(const Page& page) {
                       surface->pitch);
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  SDL_UpdateWindowSurface(window_);
+}
+
+void SdlScreen::ScaleChanges(const Page& page, SDL_Surface* surface, const PixelRect& box) {
+  update_rects_.clear();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const int bytes_per_pixel = surface->format->BytesPerPixel;
+  auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(box.y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(box.x) * bytes_per_pixel;
+  const Uint32 format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  for (const PixelRect& change : changes_) {
+    const PixelRect out = scaler_->OutputRectOf(change);
+    if (out.w == 0 || out.h == 0) continue;
+    if (direct) {
+      scaler_->ScaleRect(page, kPaletteArgb, origin, surface->pitch, change);
+    } else {
+      // converted_ holds the whole picture from the last whole update on.
+      scaler_->ScaleRect(page, kPaletteArgb, converted_.data(), box.w * 4, change);
+      SDL_ConvertPixels(out.w, out.h, kPixelFormat,
+                        converted_.data() + static_cast<std::ptrdiff_t>(out.y) * box.w + out.x,
+                        box.w * 4, format,
+                        origin + static_cast<std::ptrdiff_t>(out.y) * surface->pitch +
+                            static_cast<std::ptrdiff_t>(out.x) * bytes_per_pixel,
+                        surface->pitch);
+    }
+    update_rects_.push_back({box.x + out.x, box.y + out.y, out.w, out.h});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
 void SdlScreen::ToggleFullscreen() {
@@ -200,6 +282,7 @@ void SdlScreen::ToggleFullscreen() {
 }
 
 void SdlScreen::ForgetRenderTargets() {
+  whole_update_ = true;
   if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
   prescale_ = nullptr;
   prescale_w_ = 0;

@@ -6,11 +6,14 @@
 
 #include "platform/page.h"
 #include "platform/picture_scaler.h"
+#include "platform/screen_layout.h"
 
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 
 namespace wire {
 
@@ -27,21 +30,29 @@ class SdlScreen {
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
 
-  // Shows `page` now; the renderer does not wait for the monitor's vertical sync.
+  // Shows `page` now; the renderer does not wait for the monitor's vertical sync. Only what
+  // differs from the page shown last is converted, scaled and sent; a window that is hidden
+  // or minimised gets nothing, and the whole picture again once it shows.
   void Present(const Page& page);
+  // The next Present sends the whole picture: the window was exposed, resized or restored.
+  void RequestWholeUpdate() { whole_update_ = true; }
   void ToggleFullscreen();
   // The intermediate texture is lost with the render targets (some drivers do that).
   void ForgetRenderTargets();
 
  private:
-  SdlScreen() = default;
+  SdlScreen();
   bool Create();
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
+  void UploadChanges(const Page& page);
   void PresentRendered(const Page& page);
   void PresentToSurface(const Page& page);
-  // Returns the texture that holds the scaled page.
-  SDL_Texture* DrawScaled(const Page& page, int prescale_w, int prescale_h);
+  void ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box);
+  // Scales the changed parts into the surface and lists the surface's rectangles to send.
+  void ScaleChanges(const Page& page, SDL_Surface* surface, const PixelRect& box);
+  // Returns the texture that holds the uploaded page scaled.
+  SDL_Texture* DrawScaled(int prescale_w, int prescale_h);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -53,6 +64,15 @@ class SdlScreen {
   // The picture before conversion, for window surfaces in another pixel format.
   std::vector<std::uint32_t> converted_;
   bool video_started_ = false;
+  // What the window shows, so that only the changes need to be sent.
+  Page shown_{};
+  bool whole_update_ = true;
+  SDL_Surface* shown_surface_ = nullptr;
+  int shown_surface_w_ = 0;
+  int shown_surface_h_ = 0;
+  std::vector<PixelRect> changes_;
+  std::vector<SDL_Rect> update_rects_;
+  std::vector<std::uint32_t> upload_;
 };
 
 }  // namespace wire

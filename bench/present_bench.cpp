@@ -1,0 +1,94 @@
+// What showing a frame of the scene costs the demo on a window surface without a graphics
+// processor: finding what changed since the page shown before, and scaling only that, against
+// scaling the whole page, at 1x, 2x and 4x windows.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "demo/scene.h"
+#include "platform/graphics.h"
+#include "platform/page_changes.h"
+#include "platform/picture_scaler.h"
+#include "platform/screen_layout.h"
+
+namespace wire {
+namespace {
+
+constexpr std::array<std::uint32_t, 16> kPalette = {
+    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
+    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+
+// Frames 1 to 200 of the scene, as the window shows them one after the other.
+const std::vector<Page>& SceneFrames() {
+  static const std::vector<Page> frames = [] {
+    Graphics graphics;
+    graphics.InitGraph(kVgaDriver, kVgaMedMode, "");
+    graphics.SetFill(kBackgroundPattern, kBackgroundColor);
+    Scene scene(MODELS_DIR);
+    std::vector<Page> pages;
+    for (int i = 0; i < 200; ++i) {
+      scene.DrawNextFrame(graphics);
+      pages.push_back(graphics.PageAt(graphics.DrawPage()));
+    }
+    return pages;
+  }();
+  return frames;
+}
+
+void BM_PresentChanges(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const int w = kMonitorWidthPx * scale;
+  const int h = kMonitorHeightPx * scale;
+  PictureScaler scaler(w, h);
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h);
+  const std::vector<Page>& frames = SceneFrames();
+  std::vector<PixelRect> changes;
+  std::size_t i = 0;
+  std::int64_t pixels = 0;
+  for (auto _ : state) {
+    const Page& before = frames[i % frames.size()];
+    const Page& after = frames[(i + 1) % frames.size()];
+    FindPageChanges(before, after, changes);
+    for (const PixelRect& rect : changes) {
+      scaler.ScaleRect(after, kPalette, picture.data(), w * 4, rect);
+      const PixelRect out = scaler.OutputRectOf(rect);
+      pixels += static_cast<std::int64_t>(out.w) * out.h;
+    }
+    benchmark::DoNotOptimize(picture.data());
+    ++i;
+  }
+  state.counters["pixels_sent"] =
+      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PresentChanges)->Arg(1)->Arg(2)->Arg(4);
+
+void BM_FindPageChanges(benchmark::State& state) {
+  const std::vector<Page>& frames = SceneFrames();
+  std::vector<PixelRect> changes;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    FindPageChanges(frames[i % frames.size()], frames[(i + 1) % frames.size()], changes);
+    benchmark::DoNotOptimize(changes.data());
+    ++i;
+  }
+}
+BENCHMARK(BM_FindPageChanges);
+
+void BM_PresentWhole(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const int w = kMonitorWidthPx * scale;
+  const int h = kMonitorHeightPx * scale;
+  PictureScaler scaler(w, h);
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h);
+  const std::vector<Page>& frames = SceneFrames();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    scaler.Scale(frames[i++ % frames.size()], kPalette, picture.data(), w * 4);
+    benchmark::DoNotOptimize(picture.data());
+  }
+}
+BENCHMARK(BM_PresentWhole)->Arg(1)->Arg(2)->Arg(4);
+
+}  // namespace
+}  // namespace wire
