@@ -116,6 +116,19 @@ TEST(RetraceClockTest, CountsRetracesThatPassWhileTheProgramIsBusy) {
   EXPECT_EQ(clock.RetracesWaited(), 3);
 }
 
+TEST(RetraceClockTest, AFirstRetraceAheadComesFirstThenThePaceAsEver) {
+  SteppedTime time(kEpoch);
+  constexpr nanoseconds kAhead{1'000'000};
+  RetraceClock clock(time, kAhead);
+  EXPECT_FALSE(clock.InRetrace(kEpoch));
+  clock.WaitRetrace();
+  EXPECT_EQ(time.Now(), kEpoch + kAhead);
+  EXPECT_EQ(clock.LastRetrace(), 0);
+  clock.WaitRetrace();
+  EXPECT_EQ(time.Now(), kEpoch + kAhead + kPeriod);
+  EXPECT_EQ(clock.RetracesMissed(), 0);
+}
+
 TEST(RetraceClockTest, StatusBitIsSetForTwoLinesFromEachRetraceStart) {
   SteppedTime time(kEpoch);
   const RetraceClock clock(time);

@@ -22,7 +22,8 @@ std::chrono::nanoseconds RetraceStart(std::int64_t index) {
   return std::chrono::nanoseconds{cycles * kCycleNs + rest * kCycleNs / kCycleFrames};
 }
 
-RetraceClock::RetraceClock(TimeSource& time) : time_(time), epoch_(time.Now()) {}
+RetraceClock::RetraceClock(TimeSource& time, std::chrono::nanoseconds first_retrace_in)
+    : time_(time), epoch_(time.Now() + first_retrace_in) {}
 
 std::int64_t RetraceClock::NextIndexAfter(std::chrono::nanoseconds now) const {
   const std::chrono::nanoseconds since = now - epoch_;

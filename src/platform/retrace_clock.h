@@ -21,10 +21,12 @@ inline constexpr std::int64_t kRetraceLines = 2;
 std::chrono::nanoseconds RetraceStart(std::int64_t index);
 
 // The vertical retrace as a function of steady time: retrace k starts at epoch + k periods
-// and lasts kRetraceLines lines. The epoch is the time the clock is made.
+// and lasts kRetraceLines lines. The epoch is the time the clock is made, or `first_retrace_in`
+// later: the emulated monitor's phase is arbitrary, as a real one's is at a program's start.
 class RetraceClock {
  public:
-  explicit RetraceClock(TimeSource& time);
+  explicit RetraceClock(TimeSource& time,
+                        std::chrono::nanoseconds first_retrace_in = std::chrono::nanoseconds{0});
 
   // Returns at the start of the next retrace; a retrace in progress on entry does not count.
   // Sleeps through the time source, never spins, and returns no earlier than the start.

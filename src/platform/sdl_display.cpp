@@ -15,6 +15,8 @@ namespace {
 // A closed window counts as one keystroke; which character it gives does not matter.
 constexpr std::uint8_t kWindowClosedCharacter = 0x1B;
 
+constexpr std::chrono::milliseconds kFirstRetraceIn{1};
+
 void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
   switch (event.type) {
     case SDL_KEYDOWN:
@@ -62,8 +64,6 @@ bool SdlDisplay::Open(const Graphics& graphics) {
   // Typed text is not wanted, only key presses; this also keeps input methods out.
   SDL_StopTextInput();
   graphics_ = &graphics;
-  screen_->Present(graphics.PageAt(graphics.ShownPage()));
-  clock_.emplace(steady_sleep_);
   return true;
 }
 
@@ -73,7 +73,10 @@ void SdlDisplay::Close() {
 }
 
 void SdlDisplay::WaitRetrace() {
-  if (!clock_) return;
+  if (!screen_) return;
+  // The emulated monitor starts with the first wait, its first retrace just after: the first
+  // frame, drawn after that retrace, shows at the next one.
+  if (!clock_) clock_.emplace(steady_sleep_, kFirstRetraceIn);
   clock_->WaitRetrace();
   // Once a frame: a key pressed during the sleep is seen here, within a frame of its retrace.
   PumpEvents();

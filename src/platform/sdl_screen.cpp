@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/page_changes.h"
@@ -45,6 +48,35 @@ bool ShowsNothing() {
   return requested == nullptr || name != requested;
 }
 
+// libX11 reads the locale's whole compose table (about 15 ms) when SDL opens its input method,
+// though the demo takes no text. While SDL's video starts, and only then, the table is an empty
+// file; the variable is put back at once, so nothing else in or after the program sees it.
+class NoComposeTableWhileStarting {
+ public:
+  NoComposeTableWhileStarting() {
+    if (const char* value = std::getenv(kVariable)) previous_ = value;
+    setenv(kVariable, "/dev/null", 1);
+  }
+  ~NoComposeTableWhileStarting() {
+    if (previous_) {
+      setenv(kVariable, previous_->c_str(), 1);
+    } else {
+      unsetenv(kVariable);
+    }
+  }
+  NoComposeTableWhileStarting(const NoComposeTableWhileStarting&) = delete;
+  NoComposeTableWhileStarting& operator=(const NoComposeTableWhileStarting&) = delete;
+
+ private:
+  static constexpr const char* kVariable = "XCOMPOSEFILE";
+  std::optional<std::string> previous_;
+};
+
+bool StartVideo() {
+  const NoComposeTableWhileStarting no_compose_table;
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 int StartScale() {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
@@ -70,7 +102,7 @@ bool SdlScreen::Create() {
   // The software renderer writes straight into the window's shared-memory image, not
   // through yet another GL context.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartVideo()) {
     ReportFailure("cannot start video");
     return false;
   }
