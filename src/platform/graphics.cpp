@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/clipped_line.h"
+#include "platform/line_pixels.h"
 #include "platform/video_device.h"
 
 namespace wire {
@@ -92,7 +92,7 @@ void Graphics::SetDrawColor(std::uint8_t color) {
 
 void Graphics::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   RequireInitialized();
-  DrawClippedLine(Target(), x1, y1, x2, y2, draw_color_);
+  DrawLinePixels(Target(), x1, y1, x2, y2, draw_color_);
 }
 
 }  // namespace wire
