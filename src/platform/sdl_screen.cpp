@@ -10,6 +10,7 @@
 #include "platform/palette.h"
 #include "platform/screen_layout.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_window_icon.h"
 
 namespace wire {
 
@@ -85,6 +86,7 @@ bool SdlScreen::Create() {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, kMonitorWidthPx / 4, kMonitorHeightPx / 4);
+  ShowWindowIcon(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
     if (SDL_GetWindowSurface(window_) != nullptr) return true;

@@ -37,4 +37,9 @@ const wire::Page& FrameSource::DrawNext() {
   return graphics_.PageAt(graphics_.DrawPage());
 }
 
+std::span<const wire::WireModel> FrameSource::Models() {
+  if (scene_) return scene_->Models();
+  return {&*model_, 1};
+}
+
 }  // namespace sbtool

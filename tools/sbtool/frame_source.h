@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "demo/scene.h"
 #include "model/wire_model.h"
@@ -24,6 +25,8 @@ class FrameSource {
   // Draws the next frame of the loop and returns it.
   const wire::Page& DrawNext();
   int FramesDrawn() const { return frames_drawn_; }
+  // The models in drawing order, as of the last frame drawn.
+  std::span<const wire::WireModel> Models();
 
  private:
   FrameSource();
