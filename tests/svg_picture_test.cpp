@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
 
 #include "demo/scene.h"
@@ -19,27 +21,28 @@ struct SvgLine {
   int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
-// The lines of an SVG frame with the stroke of their group, in document order. Coordinates
-// must be pixel centres; a line that is not fails the test.
+// The lines of an SVG frame (one element to a text line) with the stroke of their group, in
+// document order. Coordinates must be pixel centres; a line that is not fails the test.
 std::vector<SvgLine> LinesOf(const std::string& svg) {
   std::vector<SvgLine> lines;
-  const std::regex element(R"re(<g stroke="(#[0-9A-F]{6})">|<line ([^>]*)/>)re");
-  const std::regex ends(R"re(x1="(-?\d+)\.5" y1="(-?\d+)\.5" x2="(-?\d+)\.5" y2="(-?\d+)\.5")re");
   std::string stroke;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
-       it != std::sregex_iterator(); ++it) {
-    if ((*it)[1].matched) {
-      stroke = (*it)[1];
+  std::istringstream in(svg);
+  for (std::string element; std::getline(in, element);) {
+    if (element.starts_with("<g stroke=\"")) {
+      stroke = element.substr(std::strlen("<g stroke=\""), 7);
       continue;
     }
-    std::smatch at;
-    const std::string attributes = (*it)[2];
-    if (!std::regex_match(attributes, at, ends)) {
-      ADD_FAILURE() << "not from pixel centre to pixel centre: " << attributes;
+    if (!element.starts_with("<line ")) continue;
+    SvgLine line{.stroke = stroke};
+    int end = 0;
+    const int read =
+        std::sscanf(element.c_str(), "<line x1=\"%d.5\" y1=\"%d.5\" x2=\"%d.5\" y2=\"%d.5\"/>%n",
+                    &line.x1, &line.y1, &line.x2, &line.y2, &end);
+    if (read != 4 || end != static_cast<int>(element.size())) {
+      ADD_FAILURE() << "not from pixel centre to pixel centre: " << element;
       continue;
     }
-    lines.push_back(
-        {stroke, std::stoi(at[1]), std::stoi(at[2]), std::stoi(at[3]), std::stoi(at[4])});
+    lines.push_back(line);
   }
   return lines;
 }
