@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "platform/graphics.h"
 #include "platform/page_changes.h"
@@ -23,14 +24,11 @@ constexpr std::array<std::uint32_t, 16> kPalette = {
 const std::vector<Page>& SceneFrames() {
   static const std::vector<Page> frames = [] {
     Graphics graphics;
-    graphics.InitGraph(kVgaDriver, kVgaMedMode, "");
-    graphics.SetFill(kBackgroundPattern, kBackgroundColor);
+    StartGraphics(graphics);
     Scene scene(MODELS_DIR);
+    FrameStep step(graphics, scene.Models());
     std::vector<Page> pages;
-    for (int i = 0; i < 200; ++i) {
-      scene.DrawNextFrame(graphics);
-      pages.push_back(graphics.PageAt(graphics.DrawPage()));
-    }
+    for (int i = 0; i < 200; ++i) pages.push_back(step.DrawNextFrame());
     return pages;
   }();
   return frames;

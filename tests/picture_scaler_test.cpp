@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/clipped_line.h"
+#include "platform/line_pixels.h"
 #include "platform/page_changes.h"
 #include "platform/screen_layout.h"
 
@@ -108,8 +108,8 @@ TEST(PictureScalerTest, ScalingOnlyTheChangesGivesTheWholePicture) {
       Page next;
       next.fill(8);
       for (int line = 0; line < 20; ++line) {
-        DrawClippedLine(next, any_x(random), any_y(random), any_x(random), any_y(random),
-                        static_cast<std::uint8_t>(any_color(random)));
+        DrawLinePixels(next, any_x(random), any_y(random), any_x(random), any_y(random),
+                       static_cast<std::uint8_t>(any_color(random)));
       }
       FindPageChanges(shown, next, changes);
       for (const PixelRect& rect : changes) {

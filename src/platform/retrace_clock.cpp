@@ -1,5 +1,7 @@
 #include "platform/retrace_clock.h"
 
+#include <algorithm>
+
 namespace wire {
 
 namespace {
@@ -23,7 +25,9 @@ std::chrono::nanoseconds RetraceStart(std::int64_t index) {
 }
 
 RetraceClock::RetraceClock(TimeSource& time, std::chrono::nanoseconds first_retrace_in)
-    : time_(time), epoch_(time.Now() + first_retrace_in) {}
+    : time_(time),
+      epoch_(time.Now() + first_retrace_in),
+      first_to_come_(first_retrace_in > std::chrono::nanoseconds{0} ? 0 : 1) {}
 
 std::int64_t RetraceClock::NextIndexAfter(std::chrono::nanoseconds now) const {
   const std::chrono::nanoseconds since = now - epoch_;
@@ -42,6 +46,17 @@ void RetraceClock::WaitRetrace() {
   if (last_index_ >= 0) missed_ += index - last_index_ - 1;
   last_index_ = index;
   ++waited_;
+}
+
+std::int64_t RetraceClock::TakeRetracesBegun(std::int64_t limit) {
+  const std::int64_t latest = NextIndexAfter(time_.Now()) - 1;
+  const std::int64_t first = std::max(last_index_ + 1, first_to_come_);
+  if (latest < first) return 0;
+  const std::int64_t taken = std::min(latest - first + 1, std::max<std::int64_t>(limit, 0));
+  missed_ += latest - first + 1 - taken;
+  waited_ += taken;
+  last_index_ = latest;
+  return taken;
 }
 
 bool RetraceClock::InRetrace(std::chrono::nanoseconds now) const {

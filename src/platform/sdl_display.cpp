@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "platform/graphics.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_screen.h"
 
@@ -58,21 +57,19 @@ void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
 SdlDisplay::SdlDisplay() = default;
 SdlDisplay::~SdlDisplay() = default;
 
-bool SdlDisplay::Open(const Graphics& graphics) {
+bool SdlDisplay::Open() {
   screen_ = SdlScreen::Open();
   if (!screen_) return false;
   // Typed text is not wanted, only key presses; this also keeps input methods out.
   SDL_StopTextInput();
-  graphics_ = &graphics;
   return true;
 }
 
 void SdlDisplay::Close() {
   screen_.reset();
-  graphics_ = nullptr;
 }
 
-void SdlDisplay::WaitRetrace() {
+void SdlDisplay::WaitRetrace(const Page& shown) {
   if (!screen_) return;
   // The emulated monitor starts with the first wait, its first retrace just after: the first
   // frame, drawn after that retrace, shows at the next one.
@@ -80,7 +77,7 @@ void SdlDisplay::WaitRetrace() {
   clock_->WaitRetrace();
   // Once a frame: a key pressed during the sleep is seen here, within a frame of its retrace.
   PumpEvents();
-  if (screen_ && graphics_ != nullptr) screen_->Present(graphics_->PageAt(graphics_->ShownPage()));
+  if (screen_) screen_->Present(shown);
 }
 
 bool SdlDisplay::KeyWaiting() {
