@@ -50,4 +50,14 @@ void FindPageChanges(const Page& before, const Page& after, std::vector<PixelRec
   }
 }
 
+void CopyPageRects(const Page& from, Page& to, const std::vector<PixelRect>& rects) {
+  for (const PixelRect& r : rects) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::size_t at =
+          static_cast<std::size_t>(y) * kScreenWidthPx + static_cast<std::size_t>(r.x);
+      std::memcpy(to.data() + at, from.data() + at, static_cast<std::size_t>(r.w));
+    }
+  }
+}
+
 }  // namespace wire

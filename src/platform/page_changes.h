@@ -17,4 +17,8 @@ inline constexpr int kChangeTilePx = 8;
 // page's edge). Every differing pixel lies in exactly one rectangle; equal pages give none.
 void FindPageChanges(const Page& before, const Page& after, std::vector<PixelRect>& rects);
 
+// Copies the pixels of `rects` from `from` to `to`: after the changes found from `to` to
+// `from`, this makes `to` equal to `from` at a fraction of a whole copy.
+void CopyPageRects(const Page& from, Page& to, const std::vector<PixelRect>& rects);
+
 }  // namespace wire

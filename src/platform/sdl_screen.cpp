@@ -205,8 +205,7 @@ void SdlScreen::PresentRendered(const Page& page) {
     if (changes_.empty()) return;
     UploadChanges(page);
   }
-  shown_ = page;
-  whole_update_ = false;
+  NoteShown(page);
   int output_w = 0;
   int output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
@@ -253,10 +252,18 @@ void SdlScreen::PresentToSurface(const Page& page) {
     SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(),
                                  static_cast<int>(update_rects_.size()));
   }
-  shown_ = page;
+  NoteShown(page);
   shown_surface_ = surface;
   shown_surface_w_ = surface->w;
   shown_surface_h_ = surface->h;
+}
+
+void SdlScreen::NoteShown(const Page& page) {
+  if (whole_update_) {
+    shown_ = page;
+  } else {
+    CopyPageRects(page, shown_, changes_);
+  }
   whole_update_ = false;
 }
 

@@ -48,6 +48,8 @@ class SdlScreen {
   void UploadChanges(const Page& page);
   void PresentRendered(const Page& page);
   void PresentToSurface(const Page& page);
+  // Keeps what the window shows now, after a whole update or the changes_.
+  void NoteShown(const Page& page);
   void ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box);
   // Scales the changed parts into the surface and lists the surface's rectangles to send.
   void ScaleChanges(const Page& page, SDL_Surface* surface, const PixelRect& box);
