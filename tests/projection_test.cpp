@@ -104,6 +104,31 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class ProjectFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
+// Halves away from zero, as the C library's round defines it, also where a sum with one half
+// would round the wrong way or a remainder would be inexact.
+TEST(RoundToScreenTest, RoundsAsTheLibraryRoundDoes) {
+  const Real values[] = {0.0,
+                         -0.0,
+                         0.49999999999999994,
+                         -0.49999999999999994,
+                         0.5,
+                         -0.5,
+                         1.5,
+                         2.5,
+                         -2.5,
+                         2.5000000000000004,
+                         1e-300,
+                         123456.49999999999,
+                         -123456.50000000001,
+                         2147483646.5,
+                         2147483647.4999998,
+                         -2147483648.4999998,
+                         1073741823.75};
+  for (const Real value : values) {
+    EXPECT_EQ(RoundToScreen(value), static_cast<std::int32_t>(std::round(value))) << value;
+  }
+}
+
 TEST_P(ProjectFailureTest, EndsTheProgramWithARunTimeError) {
   const FailureCase& c = GetParam();
   const test::ProcessResult result = test::RunInChild([&c] {

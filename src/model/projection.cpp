@@ -25,7 +25,15 @@ Real InRange(Real value) {
 
 std::int32_t RoundToScreen(Real value) {
   InRange(value);
-  const Real rounded = std::round(value);
+  // Halves away from zero, without a library call. Below 2^52 the cast truncates exactly and
+  // the remainder is exact too, so comparing it with one half decides; above, every double is
+  // a whole number already.
+  Real rounded = value;
+  if (std::fabs(value) < 4503599627370496.0) {
+    const auto truncated = static_cast<Real>(static_cast<std::int64_t>(value));
+    const Real rest = value - truncated;
+    rounded = rest >= 0.5 ? truncated + 1 : rest <= -0.5 ? truncated - 1 : truncated;
+  }
   if (rounded < -2147483648.0 || rounded > 2147483647.0) {
     RunError(kErrorRangeCheck, ErrorSite::kProjectRound);
   }

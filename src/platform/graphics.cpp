@@ -33,10 +33,6 @@ void Graphics::CloseGraphics() {
   initialized_ = false;
 }
 
-void Graphics::RequireInitialized() const {
-  if (!initialized_) GraphicsNotInitialized();
-}
-
 void Graphics::SetFill(int pattern, std::uint8_t color) {
   RequireInitialized();
   fill_pattern_ = pattern;
@@ -80,16 +76,6 @@ void Graphics::PlotPixel(std::int32_t x, std::int32_t y, std::uint8_t color) {
   RequireInitialized();
   if (x < 0 || x >= kScreenWidthPx || y < 0 || y >= kScreenHeightPx) return;
   SetPhysicalPixel(x, y, color & 0x0F);
-}
-
-void Graphics::SetDrawColor(std::uint8_t color) {
-  RequireInitialized();
-  draw_color_ = color & 0x0F;
-}
-
-void Graphics::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-  RequireInitialized();
-  DrawLinePixels(Target(), x1, y1, x2, y2, draw_color_);
 }
 
 }  // namespace wire

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/line_pixels.h"
 #include "platform/page.h"
 
 namespace wire {
@@ -20,6 +21,10 @@ inline constexpr int kSolidFill = 1;
 inline constexpr int kGraphOk = 0;
 inline constexpr int kGraphNotDetected = -2;
 inline constexpr int kGraphInvalidMode = -10;
+
+// Writes "BGI Error: Graphics not initialized (use InitGraph)" and a line end to standard
+// output and ends the program with exit code 1.
+[[noreturn]] void GraphicsNotInitialized();
 
 // The off-screen graphics system: two pages, the page drawn on and the page shown, the
 // drawing colour and the fill. Every operation but InitGraph needs a successful InitGraph
@@ -45,9 +50,15 @@ class Graphics {
   // Sets one pixel in its own colour; positions off the screen are ignored.
   void PlotPixel(std::int32_t x, std::int32_t y, std::uint8_t color);
   // Sets the colour of the lines drawn next; the fill is not touched.
-  void SetDrawColor(std::uint8_t color);
+  void SetDrawColor(std::uint8_t color) {
+    RequireInitialized();
+    draw_color_ = color & 0x0F;
+  }
   // A one-pixel line in the drawing colour, clipped to the screen.
-  void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+  void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    RequireInitialized();
+    DrawLinePixels(Target(), x1, y1, x2, y2, draw_color_);
+  }
 
   // Read-back for the display, images and tests.
   const Page& PageAt(int page) const { return pages_[page & 1]; }
@@ -58,7 +69,10 @@ class Graphics {
   int FillPattern() const { return fill_pattern_; }
 
  private:
-  void RequireInitialized() const;
+  // Inline: a model's every line passes here twice.
+  void RequireInitialized() const {
+    if (!initialized_) GraphicsNotInitialized();
+  }
   Page& Target() { return pages_[draw_page_]; }
   // Unchecked: the caller has clipped the position to the screen.
   void SetPhysicalPixel(int x, int y, std::uint8_t color) {
@@ -74,9 +88,5 @@ class Graphics {
   std::uint8_t fill_color_ = 15;
   int fill_pattern_ = kSolidFill;
 };
-
-// Writes "BGI Error: Graphics not initialized (use InitGraph)" and a line end to standard
-// output and ends the program with exit code 1.
-[[noreturn]] void GraphicsNotInitialized();
 
 }  // namespace wire

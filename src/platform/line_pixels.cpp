@@ -165,6 +165,14 @@ void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::ui
 
 void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                     std::uint8_t color) {
+  // Most lines lie wholly on the screen, and clipping leaves those unchanged.
+  auto on_screen = [](std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x) < kScreenWidthPx &&
+           static_cast<std::uint32_t>(y) < kScreenHeightPx;
+  };
+  if (on_screen(x1, y1) && on_screen(x2, y2)) {
+    return DrawLinePixelsUnchecked(page, x1, y1, x2, y2, color);
+  }
   const std::optional<ScreenSegment> visible = ClipLine(x1, y1, x2, y2);
   if (!visible) return;
   DrawLinePixelsUnchecked(page, visible->x1, visible->y1, visible->x2, visible->y2, color);
