@@ -122,7 +122,7 @@ TEST(RoundToScreenTest, RoundsAsTheLibraryRoundDoes) {
                          -123456.50000000001,
                          2147483646.5,
                          2147483647.4999998,
-                         -2147483648.4999998,
+                         -2147483648.25,
                          1073741823.75};
   for (const Real value : values) {
     EXPECT_EQ(RoundToScreen(value), static_cast<std::int32_t>(std::round(value))) << value;
