@@ -78,10 +78,15 @@ class OutOfMemoryTest : public testing::Test {
   }
 };
 
+// Lists take memory in blocks, so the appending goes on until one needs a new block. The
+// first point, before memory runs out, also makes the index of numbers.
 TEST_F(OutOfMemoryTest, AddingAPointEndsWith203) {
   WireModel model;
   const test::ProcessResult result = RunOutOfMemory(
-      0, [] {}, [&] { model.Points.Append(1, 0.0, 0.0, 0.0); });
+      0, [&] { model.Points.Append(1, 0.0, 0.0, 0.0); },
+      [&] {
+        for (int i = 0; i < 1000; ++i) model.Points.Append(1, 0.0, 0.0, 0.0);
+      });
   EXPECT_EQ(result.exit_code, 203) << "-1: ended by a signal (abort)";
   EXPECT_EQ(result.out, "Runtime error 203 at 0001:0010.\r\n");
 }
@@ -92,7 +97,7 @@ TEST_F(OutOfMemoryTest, AddingALineEndsWith203) {
       0, [&] { model.Points.Append(1, 0.0, 0.0, 0.0); },
       [&] {
         ModelPoint* p = &model.Points.Last();
-        model.Lines.Append(ErrorSite::kLineAppend, p, p);
+        for (int i = 0; i < 1000; ++i) model.Lines.Append(ErrorSite::kLineAppend, p, p);
       });
   EXPECT_EQ(result.exit_code, 203) << "-1: ended by a signal (abort)";
   EXPECT_EQ(result.out, "Runtime error 203 at 0001:0020.\r\n");

@@ -2,24 +2,41 @@
 
 namespace wire {
 
+namespace {
+
+constexpr std::size_t kNumbers = std::size_t{1} << 16;
+static_assert(ModelList<ModelPoint>::kMaxCount < 0xFFFF, "1 + any index fits 16 bits");
+
+std::size_t Slot(Integer number) {
+  return static_cast<std::uint16_t>(number);
+}
+
+}  // namespace
+
 ModelPoint& PointList::Append(Integer number, Real x, Real y, Real z) {
   ModelPoint& point = ModelList::Append(ErrorSite::kPointAppend, number, x, y, z);
-  try {
-    first_by_number_.try_emplace(number, &point);
-  } catch (const std::bad_alloc&) {
-    RunError(kErrorOutOfMemory, ErrorSite::kIndexAlloc);
+  if (first_by_number_.empty()) {
+    try {
+      first_by_number_.resize(kNumbers);
+    } catch (const std::bad_alloc&) {
+      RunError(kErrorOutOfMemory, ErrorSite::kIndexAlloc);
+    }
   }
+  std::uint16_t& first = first_by_number_[Slot(number)];
+  if (first == 0) first = static_cast<std::uint16_t>(Count());
   return point;
 }
 
 ModelPoint* PointList::FindFirst(Integer number) const {
-  const auto found = first_by_number_.find(number);
-  return found == first_by_number_.end() ? nullptr : found->second;
+  if (first_by_number_.empty()) return nullptr;
+  const std::uint16_t first = first_by_number_[Slot(number)];
+  return first == 0 ? nullptr : &At(first - 1u);
 }
 
 void PointList::Forget() {
   ModelList::Forget();
-  first_by_number_.clear();
+  // The table goes with the points.
+  first_by_number_ = {};
 }
 
 }  // namespace wire

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <unordered_map>
+#include <cstdint>
+#include <vector>
 
 #include "model/model_list.h"
 #include "model/model_point.h"
@@ -19,7 +20,10 @@ class PointList : public ModelList<ModelPoint> {
   void Forget();
 
  private:
-  std::unordered_map<Integer, ModelPoint*> first_by_number_;
+  // For each of the 65536 numbers, 1 + the list index of the first point with it, or 0. A
+  // table indexed by the number itself costs 128 KiB once a model has points, and a lookup is
+  // one load.
+  std::vector<std::uint16_t> first_by_number_;
 };
 
 }  // namespace wire
