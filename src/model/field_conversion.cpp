@@ -140,9 +140,51 @@ Real RoundDecimal(std::string_view mantissa, std::int32_t exponent) {
   return RoundDecimal(text);
 }
 
+// The shape nearly every field of a model file has: blanks, an optional sign, then decimal
+// digits (for a real, with at most one point among them) to the end. Such a field cannot fail,
+// so it needs none of the scanner's bookkeeping of where and why.
+struct PlainNumber {
+  bool plain = false;
+  bool negative = false;
+  std::string_view unsigned_part;  // the digits (and the point)
+  std::size_t digits = 0;
+};
+
+PlainNumber PlainShape(std::string_view field, bool point_allowed) {
+  std::size_t i = 0;
+  while (i < field.size() && field[i] == ' ') ++i;
+  if (i == field.size()) return {};
+  PlainNumber number;
+  if (field[i] == '-' || field[i] == '+') number.negative = field[i++] == '-';
+  number.unsigned_part = field.substr(i);
+  bool point_seen = false;
+  for (const char c : number.unsigned_part) {
+    if (IsDigit(c)) {
+      ++number.digits;
+    } else if (c == '.' && point_allowed && !point_seen) {
+      point_seen = true;
+    } else {
+      return {};
+    }
+  }
+  number.plain = number.digits > 0;
+  return number;
+}
+
+// Up to this many decimal digits fit 32 bits whatever they are.
+constexpr std::size_t kSafeIntegerDigits = 9;
+
 }  // namespace
 
 IntegerField ConvertInteger(std::string_view field) {
+  if (const PlainNumber number = PlainShape(field, false);
+      number.plain && number.digits <= kSafeIntegerDigits) {
+    std::uint32_t bits = 0;
+    for (const char c : number.unsigned_part)
+      bits = bits * 10 + static_cast<std::uint32_t>(c - '0');
+    const std::uint32_t signed_bits = number.negative ? 0u - bits : bits;
+    return IntegerField{static_cast<Integer>(static_cast<std::uint16_t>(signed_bits))};
+  }
   FieldScanner scan(field);
   scan.SkipBlanks();
   if (scan.AtEnd()) return IntegerField{0, FieldFault::kEmpty, 0};
@@ -160,6 +202,14 @@ IntegerField ConvertInteger(std::string_view field) {
 }
 
 RealField ConvertReal(std::string_view field) {
+  if (const PlainNumber number = PlainShape(field, true); number.plain) {
+    const Real magnitude = RoundDecimal(number.unsigned_part);
+    // Out of range is a failure, whose place the scanner below works out.
+    if (magnitude <= kRealMax) {
+      if (magnitude < kRealMin) return RealField{0};
+      return RealField{number.negative ? -magnitude : magnitude};
+    }
+  }
   FieldScanner scan(field);
   scan.SkipBlanks();
   if (scan.AtEnd()) return RealField{0, FieldFault::kEmpty, 0};
