@@ -34,12 +34,21 @@ const std::vector<Page>& SceneFrames() {
   return frames;
 }
 
+// A picture of the window at the benchmark's scale, 1x being 640 x 480.
+struct Window {
+  explicit Window(const benchmark::State& state)
+      : w(kMonitorWidthPx * static_cast<int>(state.range(0))),
+        h(kMonitorHeightPx * static_cast<int>(state.range(0))),
+        scaler(w, h),
+        picture(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {}
+  int w;
+  int h;
+  PictureScaler scaler;
+  std::vector<std::uint32_t> picture;
+};
+
 void BM_PresentChanges(benchmark::State& state) {
-  const int scale = static_cast<int>(state.range(0));
-  const int w = kMonitorWidthPx * scale;
-  const int h = kMonitorHeightPx * scale;
-  PictureScaler scaler(w, h);
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h);
+  Window window(state);
   const std::vector<Page>& frames = SceneFrames();
   std::vector<PixelRect> changes;
   std::size_t i = 0;
@@ -49,11 +58,11 @@ void BM_PresentChanges(benchmark::State& state) {
     const Page& after = frames[(i + 1) % frames.size()];
     FindPageChanges(before, after, changes);
     for (const PixelRect& rect : changes) {
-      scaler.ScaleRect(after, kPalette, picture.data(), w * 4, rect);
-      const PixelRect out = scaler.OutputRectOf(rect);
+      window.scaler.ScaleRect(after, kPalette, window.picture.data(), window.w * 4, rect);
+      const PixelRect out = window.scaler.OutputRectOf(rect);
       pixels += static_cast<std::int64_t>(out.w) * out.h;
     }
-    benchmark::DoNotOptimize(picture.data());
+    benchmark::DoNotOptimize(window.picture.data());
     ++i;
   }
   state.counters["pixels_sent"] =
@@ -74,16 +83,12 @@ void BM_FindPageChanges(benchmark::State& state) {
 BENCHMARK(BM_FindPageChanges);
 
 void BM_PresentWhole(benchmark::State& state) {
-  const int scale = static_cast<int>(state.range(0));
-  const int w = kMonitorWidthPx * scale;
-  const int h = kMonitorHeightPx * scale;
-  PictureScaler scaler(w, h);
-  std::vector<std::uint32_t> picture(static_cast<std::size_t>(w) * h);
+  Window window(state);
   const std::vector<Page>& frames = SceneFrames();
   std::size_t i = 0;
   for (auto _ : state) {
-    scaler.Scale(frames[i++ % frames.size()], kPalette, picture.data(), w * 4);
-    benchmark::DoNotOptimize(picture.data());
+    window.scaler.Scale(frames[i++ % frames.size()], kPalette, window.picture.data(), window.w * 4);
+    benchmark::DoNotOptimize(window.picture.data());
   }
 }
 BENCHMARK(BM_PresentWhole)->Arg(1)->Arg(2)->Arg(4);

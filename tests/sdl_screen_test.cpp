@@ -4,7 +4,6 @@
 #include "platform/sdl_screen.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <memory>
@@ -15,33 +14,12 @@
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "platform/graphics.h"
+#include "platform/scoped_variable.h"
 #include "window_pixels.h"
 #include "x_server.h"
 
 namespace wire {
 namespace {
-
-// Sets an environment variable for the test's lifetime.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) previous_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (previous_) {
-      setenv(name_, previous_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 std::size_t Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   if (a.size() != b.size()) return std::max(a.size(), b.size());

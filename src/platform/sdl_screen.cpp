@@ -6,13 +6,11 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
-#include <string>
 #include <string_view>
 
 #include "platform/page_changes.h"
 #include "platform/palette.h"
+#include "platform/scoped_variable.h"
 #include "platform/screen_layout.h"
 #include "platform/sdl_renderer.h"
 #include "platform/sdl_window_icon.h"
@@ -53,29 +51,8 @@ bool ShowsNothing() {
 // libX11 reads the locale's whole compose table (about 15 ms) when SDL opens its input method,
 // though the demo takes no text. While SDL's video starts, and only then, the table is an empty
 // file; the variable is put back at once, so nothing else in or after the program sees it.
-class NoComposeTableWhileStarting {
- public:
-  NoComposeTableWhileStarting() {
-    if (const char* value = std::getenv(kVariable)) previous_ = value;
-    setenv(kVariable, "/dev/null", 1);
-  }
-  ~NoComposeTableWhileStarting() {
-    if (previous_) {
-      setenv(kVariable, previous_->c_str(), 1);
-    } else {
-      unsetenv(kVariable);
-    }
-  }
-  NoComposeTableWhileStarting(const NoComposeTableWhileStarting&) = delete;
-  NoComposeTableWhileStarting& operator=(const NoComposeTableWhileStarting&) = delete;
-
- private:
-  static constexpr const char* kVariable = "XCOMPOSEFILE";
-  std::optional<std::string> previous_;
-};
-
 bool StartVideo() {
-  const NoComposeTableWhileStarting no_compose_table;
+  const ScopedVariable no_compose_table("XCOMPOSEFILE", "/dev/null");
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
