@@ -1,19 +1,16 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/line_pixels.h"
+#include "platform/process_exit.h"
 #include "platform/video_device.h"
 
 namespace wire {
 
 void GraphicsNotInitialized() {
-  std::fputs("BGI Error: Graphics not initialized (use InitGraph)\r\n", stdout);
-  std::fflush(stdout);
-  std::exit(1);
+  WriteAndExit("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
 }
 
 int Graphics::InitGraph(int driver, int mode, std::string_view /*driver_path*/) {
