@@ -1,0 +1,109 @@
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "sbtool/commands.h"
+#include "sbtool/file_name_check.h"
+#include "sbtool/mesh_import.h"
+#include "sbtool/replace_file.h"
+
+namespace sbtool {
+namespace {
+
+constexpr int kExitError = 2;
+constexpr double kMinRadius = 0.01;
+
+struct ImportJob {
+  std::string mesh;
+  std::string output;
+  ImportOptions options;
+  double feature_angle_deg = 0;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error);
+}
+
+void Describe(const ImportJob& job, const ImportResult& result) {
+  std::cerr << "sbtool import: " << result.points << " points, " << result.lines << " lines";
+  if (result.simplified)
+    std::cerr << "; note: simplified from " << result.mesh_points << " points and "
+              << result.mesh_edges << " edges to fit " << job.options.max_points << " points ("
+              << (100 * result.points + result.mesh_points / 2) / result.mesh_points
+              << "% of the points)";
+  std::cerr << '\n';
+  if (job.output.empty()) return;
+  if (const std::optional<Finding> name = CheckFileName(job.output))
+    std::cerr << "sbtool import: note: " << name->message << '\n';
+}
+
+int Import(const ImportJob& job) {
+  if (!job.output.empty() && SameFile(job.mesh, job.output)) {
+    std::cerr << "sbtool import: " << job.output << " is the mesh being read; not overwritten\n";
+    return kExitError;
+  }
+  const ImportResult result = ImportMesh(job.mesh, job.options);
+  if (!result.error.empty()) {
+    std::cerr << "sbtool import: " << result.error << '\n';
+    return kExitError;
+  }
+  if (job.output.empty()) {
+    std::cout << result.text << std::flush;
+    if (!std::cout) return kExitError;
+  } else if (const WriteStatus status = ReplaceFile(job.output, result.text); !status.ok()) {
+    std::cerr << "sbtool import: " << status.error << '\n';
+    return kExitError;
+  }
+  Describe(job, result);
+  return 0;
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, int& exit_status) {
+  CLI::App* import = app.add_subcommand("import", "Turn a 3D mesh into a wireframe model file");
+  auto job = std::make_shared<ImportJob>();
+  import->add_option("MESH", job->mesh, "The mesh: OBJ, STL, PLY, OFF, glTF and more")
+      ->required()
+      ->check(CLI::ExistingFile.description(""));
+  import
+      ->add_option("-o,--output", job->output,
+                   "The model file to write (NAME.SB); default: "
+                   "standard output")
+      ->type_name("NAME.SB");
+  CLI::Option* angle =
+      import
+          ->add_option("--feature-angle", job->feature_angle_deg,
+                       "Keep only the edges where the faces meet at more than DEG degrees "
+                       "(turns a smooth mesh into a readable drawing); default: every edge")
+          ->type_name("DEG")
+          ->check(CLI::Range(0.0, 180.0).description(""));
+  import
+      ->add_option("--max-points", job->options.max_points,
+                   "Simplify the mesh until its edges use at most N points")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{2}, kMaxAddressablePoints).description(""))
+      ->capture_default_str();
+  import
+      ->add_option("--radius", job->options.radius,
+                   "Scale the model so that its farthest point is R from its centre; the default "
+                   "fills the big box as the bundled models do")
+      ->type_name("R")
+      ->check(CLI::Range(kMinRadius, kMaxImportRadius).description(""))
+      ->capture_default_str();
+  import->footer(
+      "The wireframe is the mesh's edges, each once, centred on the origin. Axes: the mesh's +X\n"
+      "is drawn to the right, +Y up and +Z towards the viewer at angle 0 (model X = x,\n"
+      "Y = -y, Z = -z, the screen's y growing downwards). Point numbers address at most 1099\n"
+      "points and a model holds at most 16380 lines: a larger mesh is simplified to fit, and\n"
+      "a note says how much.\n"
+      "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be written.\n");
+  import->callback([angle, job, &exit_status] {
+    if (angle->count() > 0) job->options.feature_angle_deg = job->feature_angle_deg;
+  exit_status = Import(*job);
+});
+}  // namespace sbtool
+
+}  // namespace sbtool
