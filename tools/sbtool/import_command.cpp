@@ -30,9 +30,7 @@ void Describe(const ImportJob& job, const ImportResult& result) {
   std::cerr << "sbtool import: " << result.points << " points, " << result.lines << " lines";
   if (result.simplified)
     std::cerr << "; note: simplified from " << result.mesh_points << " points and "
-              << result.mesh_edges << " edges to fit " << job.options.max_points << " points ("
-              << (100 * result.points + result.mesh_points / 2) / result.mesh_points
-              << "% of the points)";
+              << result.mesh_edges << " edges to fit " << job.options.max_points << " points";
   std::cerr << '\n';
   if (job.output.empty()) return;
   if (const std::optional<Finding> name = CheckFileName(job.output))

@@ -10,7 +10,9 @@
 namespace sbtool {
 namespace {
 
-constexpr int kMaxAttempts = 24;
+constexpr int kMaxAttempts = 16;
+// A simplified mesh whose edges use this share of the points allowed is kept.
+constexpr double kCloseEnough = 0.95;
 // Each attempt aims this much below what the last one missed by, so that it lands inside.
 constexpr double kMargin = 0.97;
 // The simplifier may deform the mesh as far as it needs to reach the target.
@@ -67,13 +69,25 @@ bool Fits(const FittedMesh& fitted, const FitLimits& limits) {
   return fitted.points <= limits.max_points && fitted.edges.size() <= limits.max_lines;
 }
 
-// How much smaller the drawing has to become, at least.
-double Shortfall(const FittedMesh& fitted, const FitLimits& limits) {
-  const double points =
-      static_cast<double>(limits.max_points) / std::max<std::size_t>(fitted.points, 1);
-  const double lines =
-      static_cast<double>(limits.max_lines) / std::max<std::size_t>(fitted.edges.size(), 1);
-  return std::min({points, lines, 1.0});
+// By how much the triangle count may grow (above 1) or must shrink (below 1) to meet the limits,
+// supposing the points and lines grow with it.
+double Room(const FittedMesh& fitted, const FitLimits& limits) {
+  const double points = static_cast<double>(limits.max_points) /
+                        static_cast<double>(std::max<std::size_t>(fitted.points, 1));
+  const double lines = static_cast<double>(limits.max_lines) /
+                       static_cast<double>(std::max<std::size_t>(fitted.edges.size(), 1));
+  return std::min(points, lines);
+}
+
+// The next triangle count to try: as far as the room suggests, kept strictly between a count
+// that fits and one that does not (their geometric middle when the guess falls outside).
+std::size_t NextTarget(std::size_t last, double room, std::size_t fits, std::size_t too_many) {
+  const double guess = std::floor(static_cast<double>(last) * room * kMargin);
+  if (guess > static_cast<double>(fits) && guess < static_cast<double>(too_many))
+    return static_cast<std::size_t>(guess);
+  const double middle = std::sqrt(static_cast<double>(std::max<std::size_t>(fits, 1)) *
+                                  static_cast<double>(too_many));
+  return std::clamp(static_cast<std::size_t>(middle), fits + 1, too_many - 1);
 }
 
 FittedMesh Counted(FittedMesh fitted, std::size_t mesh_points, std::size_t mesh_edges) {
@@ -89,15 +103,29 @@ std::optional<FittedMesh> FitMesh(const Mesh& mesh, const FitLimits& limits) {
   const std::size_t mesh_points = fitted.points;
   const std::size_t mesh_edges = fitted.edges.size();
   if (Fits(fitted, limits)) return Counted(std::move(fitted), mesh_points, mesh_edges);
-  const std::vector<std::uint32_t> triangles = Triangles(mesh);
-  double target = static_cast<double>(triangles.size() / 3);
-  for (int attempt = 0; attempt < kMaxAttempts && !Fits(fitted, limits); ++attempt) {
-    target = std::floor(target * Shortfall(fitted, limits) * kMargin);
-    if (target < 1) break;
-    fitted = Fitted(Simplified(mesh, triangles, static_cast<std::size_t>(target)), limits, true);
+  // Triangle counts known to fit and known not to; the search ends close below the limits.
+  std::vector<std::uint32_t> source = Triangles(mesh);
+  std::size_t fits = 0;
+  std::size_t too_many = source.size() / 3;
+  std::size_t target = too_many;
+  std::optional<FittedMesh> best;
+  for (int attempt = 0; attempt < kMaxAttempts && too_many - fits > 1; ++attempt) {
+    target = NextTarget(target, Room(fitted, limits), fits, too_many);
+    fitted = Fitted(Simplified(mesh, source, target), limits, true);
+    if (!Fits(fitted, limits)) {
+      // Later attempts start from here: fewer triangles to go through.
+      too_many = target;
+      source = fitted.mesh.indices;
+      continue;
+    }
+    fits = target;
+    const bool close =
+        static_cast<double>(fitted.points) >= kCloseEnough * static_cast<double>(limits.max_points);
+    best = fitted;
+    if (close) break;
   }
-  if (!Fits(fitted, limits)) return std::nullopt;
-  return Counted(std::move(fitted), mesh_points, mesh_edges);
+  if (!best) return std::nullopt;
+  return Counted(std::move(*best), mesh_points, mesh_edges);
 }
 
 }  // namespace sbtool

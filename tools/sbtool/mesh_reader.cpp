@@ -46,7 +46,7 @@ bool IsFinite(const aiVector3D& v) {
 }
 
 // Adds the faces of `source`, each without repeated corners; a face left with fewer than two
-// corners is dropped.
+// corners is dropped. False for a position that is no finite number or an index out of range.
 bool AddMesh(const aiMesh& source, PositionWelder& welder, Mesh& mesh) {
   std::vector<std::uint32_t> index_of(source.mNumVertices);
   for (unsigned i = 0; i < source.mNumVertices; ++i) {
@@ -57,6 +57,7 @@ bool AddMesh(const aiMesh& source, PositionWelder& welder, Mesh& mesh) {
     const aiFace& face = source.mFaces[f];
     const std::size_t start = mesh.indices.size();
     for (unsigned k = 0; k < face.mNumIndices; ++k) {
+      if (face.mIndices[k] >= source.mNumVertices) return false;
       const std::uint32_t index = index_of[face.mIndices[k]];
       if (mesh.indices.size() > start && mesh.indices.back() == index) continue;
       mesh.indices.push_back(index);
@@ -93,7 +94,9 @@ std::optional<Mesh> ReadMesh(const std::string& path, std::string& error) {
   PositionWelder welder(mesh);
   for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
     if (!AddMesh(*scene->mMeshes[m], welder, mesh)) {
-      error = Message({"cannot read ", path, ": a vertex position is not a finite number"});
+      error = Message({"cannot read ", path,
+                       ": a vertex position is not a finite number, or a face names a vertex "
+                       "that is not there"});
       return std::nullopt;
     }
   }
