@@ -47,10 +47,11 @@ RealText NearestRealText(wire::Real value, std::size_t width) {
     if (text.size() > width) return;
     const wire::RealField read = wire::ConvertReal(text);
     if (read.Failed()) return;
-    if (!best || std::fabs(read.value - value) < std::fabs(best->value - value))
+    const wire::Real change = std::fabs(read.value - value);
+    const wire::Real best_change = best ? std::fabs(best->value - value) : HUGE_VAL;
+    if (change < best_change || (change == best_change && text.size() < best->text.size()))
       best = RealText{text, read.value};
   };
-  // Most decimals first, so that of two equally near texts the one that reads as written wins.
   for (int decimals = kMaxDigits; decimals >= 0; --decimals)
     consider(NoLeadingZero(Printed("%.*f", decimals, value)));
   for (int decimals = kMaxDigits; decimals >= 0; --decimals)

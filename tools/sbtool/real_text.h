@@ -7,8 +7,8 @@
 
 namespace sbtool {
 
-// The text of at most `width` characters that the loader reads as the number nearest to
-// `value` (fixed or with an exponent, a leading "0." written "."), and what it reads as.
+// The shortest text of at most `width` characters that the loader reads as the number nearest
+// to `value` (fixed or with an exponent, a leading "0." written "."), and what it reads as.
 struct RealText {
   std::string text;
   wire::Real value = 0;
