@@ -37,6 +37,11 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
                             " points and ", std::to_string(kMaxModelLines), " lines"});
     return result;
   }
+  if (fitted->edges.empty()) {
+    result.error = Message({path, ": no edge is left to draw: the faces meet at no more than the "
+                                  "feature angle"});
+    return result;
+  }
   result.mesh_points = fitted->mesh_points;
   result.mesh_edges = fitted->mesh_edges;
   result.simplified = fitted->simplified;
