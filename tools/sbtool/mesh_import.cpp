@@ -38,8 +38,9 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
     return result;
   }
   if (fitted->edges.empty()) {
-    result.error = Message({path, ": no edge is left to draw: the faces meet at no more than the "
-                                  "feature angle"});
+    result.error = Message({path,
+                            ": no edge is left to draw: the faces meet at no more than the "
+                            "feature angle"});
     return result;
   }
   result.mesh_points = fitted->mesh_points;
