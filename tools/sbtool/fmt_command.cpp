@@ -1,13 +1,15 @@
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "sbtool/atomic_output.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_bytes.h"
 #include "sbtool/model_format.h"
-#include "sbtool/replace_file.h"
 
 namespace sbtool {
 namespace {
@@ -49,12 +51,14 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
     std::cout << file << ": would be reformatted\n";
     return kExitChanges;
   }
-  if (!options.in_place) {
-    std::cout << formatted.text << std::flush;
-    return std::cout ? 0 : kExitError;
-  }
-  if (!changes) return 0;
-  const WriteStatus status = ReplaceFile(file, formatted.text);
+  if (options.in_place && !changes) return 0;
+  // In place the file is both input and output on purpose; to standard output it must not be.
+  const std::filesystem::path input(file);
+  AtomicOutput out(options.in_place ? input : std::filesystem::path(AtomicOutput::kStandardStream),
+                   options.in_place ? std::span<const std::filesystem::path>{}
+                                    : std::span<const std::filesystem::path>(&input, 1));
+  out.Write(formatted.text);
+  const WriteStatus status = out.Commit();
   if (status.ok()) return 0;
   std::cerr << "sbtool fmt: " << status.error << '\n';
   return kExitError;

@@ -1,12 +1,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "sbtool/atomic_output.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_name_check.h"
 #include "sbtool/mesh_import.h"
-#include "sbtool/replace_file.h"
 
 namespace sbtool {
 namespace {
@@ -21,11 +22,6 @@ struct ImportJob {
   double feature_angle_deg = 0;
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
-}
-
 void Describe(const ImportJob& job, const ImportResult& result) {
   std::cerr << "sbtool import: " << result.points << " points, " << result.lines << " lines";
   if (result.simplified)
@@ -38,8 +34,12 @@ void Describe(const ImportJob& job, const ImportResult& result) {
 }
 
 int Import(const ImportJob& job) {
-  if (!job.output.empty() && SameFile(job.mesh, job.output)) {
-    std::cerr << "sbtool import: " << job.output << " is the mesh being read; not overwritten\n";
+  // Opened first, so that an output that is the mesh itself is refused before any work.
+  const std::filesystem::path mesh(job.mesh);
+  AtomicOutput out(job.output.empty() ? std::string(AtomicOutput::kStandardStream) : job.output,
+                   std::span<const std::filesystem::path>(&mesh, 1));
+  if (!out.ok()) {
+    std::cerr << "sbtool import: " << out.error() << '\n';
     return kExitError;
   }
   const ImportResult result = ImportMesh(job.mesh, job.options);
@@ -47,10 +47,8 @@ int Import(const ImportJob& job) {
     std::cerr << "sbtool import: " << result.error << '\n';
     return kExitError;
   }
-  if (job.output.empty()) {
-    std::cout << result.text << std::flush;
-    if (!std::cout) return kExitError;
-  } else if (const WriteStatus status = ReplaceFile(job.output, result.text); !status.ok()) {
+  out.Write(result.text);
+  if (const WriteStatus status = out.Commit(); !status.ok()) {
     std::cerr << "sbtool import: " << status.error << '\n';
     return kExitError;
   }
