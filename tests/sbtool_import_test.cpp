@@ -21,7 +21,7 @@ using test::RunProcess;
 
 const fs::path kMeshes = MESH_MODELS_DIR;
 constexpr double kBigBoxRadius = 150;
-constexpr std::uint8_t kBackground = 0;  // a single model is drawn on black
+constexpr std::uint8_t kBackground = 8;  // dark grey, as in the demo
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -124,18 +124,39 @@ TEST(SbtoolImportTest, ALargerMeshIsSimplifiedToFitThePointNumbers) {
 
 TEST(SbtoolImportTest, TheMeshsUpIsTheScreensUpAndItsFrontFacesTheViewer) {
   const test::TempDir dir;
-  // A corner with a long arm up (+y), a shorter one right (+x), a short one to the front (+z).
+  // A corner with arms of different lengths along +x, +y and +z.
+  const Real mesh[4][3] = {{0, 0, 0}, {2, 0, 0}, {0, 4, 0}, {0, 0, 1}};
   dir.Write("corner.obj", "v 0 0 0\nv 2 0 0\nv 0 4 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\nf 1 3 4\n");
-  ASSERT_EQ(
-      RunProcess({SBTOOL_EXE, "import", "corner.obj", "-o", "Corner.SB"}, dir.path()).exit_code, 0);
-  WireModel model;
-  ASSERT_TRUE(LoadModelFile(model, dir.path() / "Corner.SB"));
-  ASSERT_EQ(model.Points.Count(), 4u);
-  const ModelPoint& origin = model.Points.At(0);
-  EXPECT_GT(model.Points.At(1).X, origin.X) << "right stays right";
-  EXPECT_LT(model.Points.At(2).Y, origin.Y) << "up is towards the top of the screen";
-  EXPECT_LT(model.Points.At(3).Z, origin.Z) << "the front is towards the viewer";
-  EXPECT_EQ(model.Lines.Count(), 6u);
+  // Model axes in mesh terms: the screen's y grows downwards and the viewer is towards -Z.
+  // Up y: X = x, Y = -y, Z = -z. Up z: X = x, Y = -z, Z = y. Both are turns, not mirrors.
+  struct Mapping {
+    const char* up;
+    Real axes[3][3];
+  };
+  const Mapping kMappings[] = {{"y", {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}},
+                               {"z", {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}}};
+  for (const Mapping& m : kMappings) {
+    SCOPED_TRACE(m.up);
+    ASSERT_EQ(RunProcess({SBTOOL_EXE, "import", "corner.obj", "--up", m.up, "-o", "Corner.SB"},
+                         dir.path())
+                  .exit_code,
+              0);
+    WireModel model;
+    ASSERT_TRUE(LoadModelFile(model, dir.path() / "Corner.SB"));
+    ASSERT_EQ(model.Points.Count(), 4u);
+    EXPECT_EQ(model.Lines.Count(), 6u);
+    const ModelPoint& origin = model.Points.At(0);
+    const Real scale = (model.Points.At(1).X - origin.X) / 2;
+    for (std::size_t i = 1; i < 4; ++i) {
+      const ModelPoint& p = model.Points.At(i);
+      const Real moved[3] = {p.X - origin.X, p.Y - origin.Y, p.Z - origin.Z};
+      for (int axis = 0; axis < 3; ++axis) {
+        const Real expected = scale * (m.axes[axis][0] * mesh[i][0] + m.axes[axis][1] * mesh[i][1] +
+                                       m.axes[axis][2] * mesh[i][2]);
+        EXPECT_NEAR(moved[axis], expected, 0.05) << "point " << i << ", axis " << axis;
+      }
+    }
+  }
 }
 
 TEST(SbtoolImportTest, WritesToStandardOutputWithoutAnOutputFile) {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int kExitError = 2;
 constexpr double kMinRadius = 0.01;
+
+const std::map<std::string, UpAxis> kUpAxes = {{"y", UpAxis::kY}, {"z", UpAxis::kZ}};
 
 struct ImportJob {
   std::string mesh;
@@ -83,6 +86,13 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       ->check(CLI::Range(std::size_t{2}, kMaxAddressablePoints).description(""))
       ->capture_default_str();
   import
+      ->add_option("--up", job->options.up,
+                   "The mesh's axis that points up: y (the default), or z, whose front then "
+                   "faces -y")
+      ->type_name("y|z")
+      ->transform(CLI::CheckedTransformer(kUpAxes, CLI::ignore_case).description(""))
+      ->default_str("y");
+  import
       ->add_option("--radius", job->options.radius,
                    "Scale the model so that its farthest point is R from its centre; the default "
                    "fills the big box as the bundled models do")
@@ -90,11 +100,12 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       ->check(CLI::Range(kMinRadius, kMaxImportRadius).description(""))
       ->capture_default_str();
   import->footer(
-      "The wireframe is the mesh's edges, each once, centred on the origin. Axes: the mesh's +X\n"
-      "is drawn to the right, +Y up and +Z towards the viewer at angle 0 (model X = x,\n"
-      "Y = -y, Z = -z, the screen's y growing downwards). Point numbers address at most 1099\n"
-      "points and a model holds at most 16380 lines: a larger mesh is simplified to fit, and\n"
-      "a note says how much.\n"
+      "The wireframe is the mesh's edges, each once, centred on the origin.\n"
+      "Axes: the mesh's +X is drawn to the right, +Y up and +Z towards the viewer at angle 0\n"
+      "(model X = x, Y = -y, Z = -z; the screen's y grows downwards). With --up z, +Z is up\n"
+      "and -Y faces the viewer (X = x, Y = -z, Z = y).\n"
+      "Point numbers address at most 1099 points and a model holds at most 16380 lines: a\n"
+      "larger mesh is simplified to fit, and a note says how much.\n"
       "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be written.\n");
   import->callback([angle, job, &exit_status] {
     if (angle->count() > 0) job->options.feature_angle_deg = job->feature_angle_deg;

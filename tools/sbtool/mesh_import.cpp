@@ -24,12 +24,18 @@ std::string Header(const std::string& path, const ImportResult& result) {
   return text + "\r\n\r\n";
 }
 
+// Turns a +Z-up mesh a quarter turn about x, so that +Z is up and -Y faces the viewer.
+void TurnToYUp(Mesh& mesh) {
+  for (MeshPosition& p : mesh.positions) p = {p[0], p[2], -p[1]};
+}
+
 }  // namespace
 
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
   ImportResult result;
-  const std::optional<Mesh> mesh = ReadMesh(path, result.error);
+  std::optional<Mesh> mesh = ReadMesh(path, result.error);
   if (!mesh) return result;
+  if (options.up == UpAxis::kZ) TurnToYUp(*mesh);
   const FitLimits limits{options.max_points, kMaxModelLines, options.feature_angle_deg};
   const std::optional<FittedMesh> fitted = FitMesh(*mesh, limits);
   if (!fitted) {

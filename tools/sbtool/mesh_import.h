@@ -14,8 +14,13 @@ namespace sbtool {
 // however it turns, as the bundled models do.
 inline constexpr double kBigBoxRadius = 150;
 
+// Which of the mesh's axes points up: +Y (the import library's own convention, and glTF's), or
+// +Z (common in STL and CAD files, whose front then faces -Y).
+enum class UpAxis { kY, kZ };
+
 struct ImportOptions {
   double radius = kBigBoxRadius;
+  UpAxis up = UpAxis::kY;
   std::size_t max_points = kMaxAddressablePoints;
   std::optional<double> feature_angle_deg;
 };
