@@ -62,6 +62,8 @@ std::string QuirksFile() {
          "Line 7 8\r\n"
          "Line 2 6 3\r\n"
          "Line         4         5\r\n"
+         " Point 11 1 1 1\r\n"
+         "\tLine 11 1\r\n"
          "Point 8 1 1 1 " +
          std::string(260, '-') +
          "\r\n"
@@ -77,7 +79,7 @@ struct FileCase {
 std::vector<FileCase> FilesToFormat() {
   std::vector<FileCase> files{{"Quirks", QuirksFile()}};
   for (const fs::path& dir : {fs::path(MODELS_DIR), fs::path(FIXTURES_DIR) / "check",
-                             fs::path(FIXTURES_DIR) / "loader"}) {
+                              fs::path(FIXTURES_DIR) / "loader"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
       files.push_back({entry.path().filename().string(), ReadBytes(entry.path())});
   }
@@ -96,7 +98,8 @@ std::vector<Finding> Checked(const std::string& bytes) {
   return CheckModelFile(dir.Write("Model.SB", bytes)).findings;
 }
 
-// The warnings about a field's place, a blank or tab in it, or a line end: fmt's own work.
+// The warnings about a field's place, a blank or tab in it or before a keyword, or a line end:
+// fmt's own work.
 bool FmtFixes(const Finding& finding) {
   for (const char* sign :
        {"a blank follows the number", "a tab is not a blank", "is wider than its",
@@ -108,7 +111,7 @@ bool FmtFixes(const Finding& finding) {
 TEST(ModelFormatPropertyTest, QuirksFileIsFormattedWithoutError) {
   const FormattedFile file = FormatModelText(QuirksFile());
   EXPECT_FALSE(file.Failed());
-  EXPECT_EQ(file.messages.size(), 2u) << "the two rounded coordinates";
+  EXPECT_EQ(file.messages.size(), 4u) << "two rounded coordinates, two records moved to column 1";
 }
 
 TEST(ModelFormatPropertyTest, IdempotentAndLeavesACleanModelAsItLoadsAndNothingToFix) {

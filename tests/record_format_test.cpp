@@ -60,8 +60,28 @@ TEST(RecordFormatTest, WritesTheFieldsWhereTheLoaderReadsThem) {
 
 TEST(RecordFormatTest, LeavesLinesThatAreNoRecordToTheAuthor) {
   for (const char* line : {"", "A title", "Points of the model", "Lines: 12", "point 1 2 3 4",
-                           "LINE 1 2", "  Point 1 2 3 4"})
+                           "LINE 1 2", "  Points of the model",
+                           "\xEF\xBB\xBF"
+                           "A title"})
     EXPECT_FALSE(FormatRecord(line)) << line;
+}
+
+TEST(RecordFormatTest, ARecordHiddenBehindBlanksOrAByteOrderMarkStartsInColumnOne) {
+  for (const char* line : {"  Point 1 2 3 4", "\tPoint 1 2 3 4", "\xEF\xBB\xBFPoint 1 2 3 4"}) {
+    SCOPED_TRACE(line);
+    const std::optional<FormattedRecord> record = FormatRecord(line);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->text, "Point       1         2         3         4");
+    ASSERT_EQ(record->messages.size(), 1u);
+    EXPECT_EQ(record->messages[0].severity, Severity::kNote);
+    EXPECT_EQ(record->messages[0].message,
+              "the keyword now begins in column 1: the demo skipped this record, with text "
+              "before its keyword");
+  }
+  const std::optional<FormattedRecord> bad = FormatRecord("  Line 1 x");
+  ASSERT_TRUE(bad);
+  ASSERT_EQ(bad->messages.size(), 2u);
+  EXPECT_EQ(bad->messages[1].column, 10u) << "columns count from the start of the line as written";
 }
 
 struct MessageCase {

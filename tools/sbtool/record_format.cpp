@@ -197,6 +197,15 @@ std::optional<RecordLayout> LayoutOf(std::string_view line) {
   return std::nullopt;
 }
 
+// How much stands before a record's keyword: a byte order mark that an editor wrote, blanks
+// or tabs of an indented record. The loader skips such a line, but its author meant a record.
+std::size_t HiddenKeywordLength(std::string_view line) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::size_t length = line.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  while (length < line.size() && IsSeparator(line[length])) ++length;
+  return LayoutOf(line.substr(length)) ? length : 0;
+}
+
 }  // namespace
 
 bool FormattedRecord::Failed() const {
@@ -206,21 +215,30 @@ bool FormattedRecord::Failed() const {
 }
 
 std::optional<FormattedRecord> FormatRecord(std::string_view line) {
-  const std::optional<RecordLayout> layout = LayoutOf(line);
+  const std::size_t indent = HiddenKeywordLength(line);
+  const std::string_view body = line.substr(indent);
+  const std::optional<RecordLayout> layout = LayoutOf(body);
   if (!layout) return std::nullopt;
-  const std::vector<Word> words = WordsFrom(line, layout->keyword.size());
+  const std::vector<Word> words = WordsFrom(body, layout->keyword.size());
   const Placement placement = PlaceByColumns(words, *layout).value_or(PlaceInOrder(words, *layout));
   RecordWriter writer(layout->keyword);
   for (std::size_t i = 0; i < layout->fields.size(); ++i)
     if (placement.fields[i]) writer.Field(layout->fields[i], *placement.fields[i]);
   if (placement.rest_first != 0) {
-    const std::string_view rest = line.substr(placement.rest_first - 1);
+    const std::string_view rest = body.substr(placement.rest_first - 1);
     if (placement.keep_rest_column)
       writer.Rest(rest, placement.rest_first);
     else
       writer.Rest(rest);
   }
-  return writer.Finish();
+  FormattedRecord record = writer.Finish();
+  if (indent == 0) return record;
+  for (FormatMessage& message : record.messages) message.column += indent;
+  record.messages.insert(record.messages.begin(),
+                         FormatMessage{1, Severity::kNote,
+                                       "the keyword now begins in column 1: the demo skipped "
+                                       "this record, with text before its keyword"});
+  return record;
 }
 
 }  // namespace sbtool
