@@ -170,10 +170,11 @@ TEST(SbtoolImportTest, AMeshThatCannotBeReadLeavesTheOutputAsItWas) {
   const test::TempDir dir;
   dir.Write("Out.SB", "kept");
   dir.Write("notamesh.obj", "this is no mesh\n");
-  dir.Write("Mesh.SB", "Point 1 1 1 1\n");
+  dir.Write("point.obj", "v 1 1 1\nv 1 1 1\nv 1 1 1\nf 1 2 3\n");  // a face of one point
   for (const auto& argv :
        {std::vector<std::string>{"notamesh.obj", "-o", "Out.SB"},
         std::vector<std::string>{(kMeshes / "OFF/invalid.off").string(), "-o", "Out.SB"},
+        std::vector<std::string>{"point.obj", "-o", "Out.SB"},
         std::vector<std::string>{"Out.SB", "-o", "Out.SB"}}) {
     std::vector<std::string> command{SBTOOL_EXE, "import"};
     command.insert(command.end(), argv.begin(), argv.end());

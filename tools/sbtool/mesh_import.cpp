@@ -53,6 +53,10 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
   result.mesh_edges = fitted->mesh_edges;
   result.simplified = fitted->simplified;
   MeshModelText model = WriteMeshModel(fitted->mesh, fitted->edges, options.radius);
+  if (model.lines == 0) {
+    result.error = Message({path, ": no edge is left to draw: the mesh's points all coincide"});
+    return result;
+  }
   result.points = model.points;
   result.lines = model.lines;
   result.text = Header(path, result) + model.text;
