@@ -18,6 +18,8 @@ using Severity = FormatMessage::Severity;
 // A rounded coordinate moves a point by less than a hundredth of a pixel at the demo's full
 // scale (one pixel per unit): nothing on the screen changes.
 constexpr wire::Real kUnseenChange = 0.01;
+// Room for a whole record and a short comment after it.
+constexpr std::size_t kRecordSize = 64;
 
 struct FieldFormat {
   std::string_view what;
@@ -63,6 +65,7 @@ bool IsAsciiLetter(char c) {
 
 std::vector<Word> WordsFrom(std::string_view line, std::size_t start) {
   std::vector<Word> words;
+  words.reserve(kPointFields.size() + 1);
   std::size_t pos = start;
   while (pos < line.size()) {
     if (IsSeparator(line[pos])) {
@@ -110,7 +113,10 @@ Placement PlaceInOrder(const std::vector<Word>& words, const RecordLayout& layou
 
 class RecordWriter {
  public:
-  explicit RecordWriter(std::string_view keyword) { record_.text = keyword; }
+  explicit RecordWriter(std::string_view keyword) {
+    record_.text.reserve(kRecordSize);
+    record_.text = keyword;
+  }
 
   void Field(const FieldFormat& field, const Word& word) {
     const std::string text =
