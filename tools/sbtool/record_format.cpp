@@ -63,11 +63,13 @@ bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::vector<Word> WordsFrom(std::string_view line, std::size_t start) {
+// The words from `start` on, at most one more than the record has fields: that one is where
+// the text after the fields begins, whatever follows it.
+std::vector<Word> WordsFrom(std::string_view line, std::size_t start, std::size_t fields) {
   std::vector<Word> words;
-  words.reserve(kPointFields.size() + 1);
+  words.reserve(fields + 1);
   std::size_t pos = start;
-  while (pos < line.size()) {
+  while (pos < line.size() && words.size() <= fields) {
     if (IsSeparator(line[pos])) {
       ++pos;
       continue;
@@ -225,7 +227,7 @@ std::optional<FormattedRecord> FormatRecord(std::string_view line) {
   const std::string_view body = line.substr(indent);
   const std::optional<RecordLayout> layout = LayoutOf(body);
   if (!layout) return std::nullopt;
-  const std::vector<Word> words = WordsFrom(body, layout->keyword.size());
+  const std::vector<Word> words = WordsFrom(body, layout->keyword.size(), layout->fields.size());
   const Placement placement = PlaceByColumns(words, *layout).value_or(PlaceInOrder(words, *layout));
   RecordWriter writer(layout->keyword);
   for (std::size_t i = 0; i < layout->fields.size(); ++i)
