@@ -8,6 +8,8 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time
+  python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
+  dpkg-dev debhelper fakeroot lintian
 )
 
 missing=()

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/clipped_line.h"
+#include "platform/line_pixels.h"
 #include "platform/process_exit.h"
 #include "platform/video_device.h"
 
@@ -22,7 +22,7 @@ int Graphics::InitGraph(int driver, int mode, std::string_view /*driver_path*/) 
   draw_color_ = 15;
   fill_color_ = 15;
   fill_pattern_ = kSolidFill;
-  if (device_ != nullptr && !device_->Open(*this)) return kGraphNotDetected;
+  if (device_ != nullptr && !device_->Open()) return kGraphNotDetected;
   initialized_ = true;
   return kGraphOk;
 }
@@ -89,7 +89,7 @@ void Graphics::SetDrawColor(std::uint8_t color) {
 
 void Graphics::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   RequireInitialized();
-  DrawClippedLine(Target(), x1, y1, x2, y2, draw_color_);
+  DrawLinePixels(Target(), x1, y1, x2, y2, draw_color_);
 }
 
 }  // namespace wire
