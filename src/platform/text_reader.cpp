@@ -50,7 +50,7 @@ TextReader::OpenStatus TextReader::Open(const std::filesystem::path& path) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   buffer_.reset(new (std::nothrow) char[kBufferSize]);
   if (buffer_ == nullptr) {
-    error_ = FileError{kErrorOutOfMemory, ErrorSite::kFileOpen};
+    error_ = FileError{kErrorOutOfMemory, error_site::kFileOpen};
     ::close(fd);
     return OpenStatus::kFailed;
   }
@@ -86,7 +86,7 @@ bool TextReader::ReadLine(TextLine& line) {
   try {
     line.text.reserve(TextLine::kMaxLength);
   } catch (const std::bad_alloc&) {
-    error_ = FileError{kErrorOutOfMemory, ErrorSite::kFileRead};
+    error_ = FileError{kErrorOutOfMemory, error_site::kFileRead};
     done_ = true;
     return false;
   }
