@@ -213,6 +213,29 @@ TEST_F(SmallScreenTest, WindowOpensAtTheLargestFourByThreeSizeThatFits) {
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
 }
 
+// A letter of a national layout is a keystroke too, whether the code page has it (a-umlaut,
+// u-grave) or not (o-slash). Letters on the digit row are no test: SDL reports their digits.
+struct NationalKey {
+  const char* layout;
+  const char* key;
+};
+
+class NationalKeyTest : public DemoE2eTest, public testing::WithParamInterface<NationalKey> {};
+
+TEST_P(NationalKeyTest, EndsTheDemoWithCode0) {
+  ASSERT_EQ(X({"setxkbmap", GetParam().layout}).exit_code, 0) << GetParam().layout;
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  PressKey(GetParam().key);
+  ASSERT_EQ(demo_->WaitExit(kExitTimeout), 0) << "no keystroke for " << GetParam().key;
+  EXPECT_EQ(demo_->Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NationalKeyTest,
+                         testing::Values(NationalKey{"de", "adiaeresis"},
+                                         NationalKey{"fr", "ugrave"}, NationalKey{"no", "oslash"}),
+                         [](const auto& info) { return std::string(info.param.key); });
+
 TEST_F(DemoE2eTest, AModifierAloneIsNoKeystroke) {
   test::TempDir empty;
   ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/model_error_sites.h"
 #include "model/wire_model.h"
 #include "page_pixels.h"
 #include "platform/graphics.h"
@@ -29,12 +30,12 @@ class DrawTest : public ::testing::Test {
     return model_.Points.Append(static_cast<Integer>(model_.Points.Count() + 1), x, y, z);
   }
   void AddLine(ModelPoint& from, ModelPoint& to) {
-    model_.Lines.Append(ErrorSite::kLineAppend, &from, &to);
+    model_.Lines.Append(error_site::kLineAppend, &from, &to);
   }
   PixelSet Changed() const { return PixelsNotIn(graphics_.PageAt(1), kBackground); }
 
   Graphics graphics_;
-  WireModel model_{120, 25, 400, 300, ""};
+  WireModel model_{120, 25, 400, 300};
 };
 
 TEST_F(DrawTest, AnEmptyModelDrawsNothingAndKeepsTheDrawColour) {
@@ -100,6 +101,24 @@ TEST_F(DrawTest, LinesAreDrawnInTheLineColourBetweenThisFramesPositions) {
   EXPECT_EQ(PixelOf(graphics_.PageAt(1), 220, 125), 3);
   EXPECT_EQ(graphics_.DrawColor(), 3);
   EXPECT_TRUE(PixelsNotIn(graphics_.PageAt(0), 0).empty()) << "the shown page is untouched";
+}
+
+// Points are plotted first, lines after: where a line crosses a point, the line's colour shows.
+TEST_F(DrawTest, LinesAreDrawnOverThePointsTheyCross) {
+  ModelPoint& left = AddPoint(-10, 0);  // (310, 175)
+  AddPoint(0, 0);                       // (320, 175), on the line
+  AddPoint(0, 10);                      // (320, 185), on no line
+  ModelPoint& right = AddPoint(10, 0);  // (330, 175)
+  AddLine(left, right);
+  model_.ShowPoints = true;
+  model_.PointColor = 14;
+  model_.LineColor = 2;
+  model_.Draw(graphics_);
+  const Page& page = graphics_.PageAt(1);
+  EXPECT_EQ(PixelOf(page, 320, 175), 2);
+  EXPECT_EQ(PixelOf(page, 310, 175), 2);
+  EXPECT_EQ(PixelOf(page, 330, 175), 2);
+  EXPECT_EQ(PixelOf(page, 320, 185), 14);
 }
 
 TEST_F(DrawTest, LinesLeavingTheScreenAreCutAtItsEdges) {

@@ -134,7 +134,8 @@ class Child {
   std::optional<int> exit_code_;
 };
 
-// Xvfb on a display number it chooses itself and reports once it accepts clients.
+// Xvfb on a display number it chooses itself and reports once it accepts clients. It keeps its
+// settings (a keyboard layout) when its last client leaves.
 class XServer {
  public:
   explicit XServer(const std::string& screen = "1024x768x24") {
@@ -143,9 +144,10 @@ class XServer {
     Child::Options options;
     options.quiet_stderr = true;
     options.inherited_fd = fds[1];
-    server_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                                             "-nolisten", "tcp", "-br", "-screen", "0", screen},
-                    options);
+    server_.emplace(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
+                                 "tcp", "-noreset", "-br", "-screen", "0", screen},
+        options);
     ::close(fds[1]);
     display_ = ReadDisplayNumber(fds[0]);
     ::close(fds[0]);

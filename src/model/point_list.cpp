@@ -1,5 +1,7 @@
 #include "model/point_list.h"
 
+#include "model/model_error_sites.h"
+
 namespace wire {
 
 namespace {
@@ -14,12 +16,12 @@ std::size_t Slot(Integer number) {
 }  // namespace
 
 ModelPoint& PointList::Append(Integer number, Real x, Real y, Real z) {
-  ModelPoint& point = ModelList::Append(ErrorSite::kPointAppend, number, x, y, z);
+  ModelPoint& point = points_.Append(error_site::kPointAppend, number, x, y, z);
   if (first_by_number_.empty()) {
     try {
       first_by_number_.resize(kNumbers);
     } catch (const std::bad_alloc&) {
-      RunError(kErrorOutOfMemory, ErrorSite::kIndexAlloc);
+      RunError(kErrorOutOfMemory, error_site::kIndexAlloc);
     }
   }
   std::uint16_t& first = first_by_number_[Slot(number)];
@@ -34,8 +36,7 @@ ModelPoint* PointList::FindFirst(Integer number) const {
 }
 
 void PointList::Forget() {
-  ModelList::Forget();
-  // The table goes with the points.
+  points_.Forget();
   first_by_number_ = {};
 }
 
