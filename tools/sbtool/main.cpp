@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   sbtool::AddDumpCommand(app, exit_status);
   sbtool::AddCheckCommand(app, exit_status);
   sbtool::AddRenderCommand(app, exit_status);
+  sbtool::AddExplainCommand(app, exit_status);
   CLI11_PARSE(app, argc, argv);
   return exit_status;
 }
