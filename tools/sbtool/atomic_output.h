@@ -76,6 +76,7 @@ class AtomicOutput {
   void Open(std::span<const std::filesystem::path> inputs);
   void OpenTemporary();
   bool Flush();
+  bool WriteAll(std::string_view bytes);
   bool Finish();
   void FailWithErrno(int error_number);
   void Abandon();

@@ -1,6 +1,7 @@
 #include "sbtool/human_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "sbtool/message.h"
@@ -31,32 +32,47 @@ std::size_t WidthAt(std::string_view source, std::size_t column) {
   return byte >= 0x20 && byte < 0x7F ? 1 : 4;
 }
 
-// The caret under `column` and a ~ under every other column of first..last.
-std::string CaretLine(std::string_view source, const Finding& finding) {
-  std::string line;
+// Appends the caret under `column` and a ~ under every other column of first..last.
+void AppendCaretLine(std::string& out, std::string_view source, const Finding& finding) {
+  const std::size_t start = out.size();
   const std::size_t end = std::max(finding.last_column, finding.column);
   for (std::size_t column = 1; column <= end; ++column) {
     const std::size_t width = WidthAt(source, column);
     const bool underlined = column >= finding.first_column && column <= finding.last_column;
     if (column == finding.column) {
-      line += '^';
-      line.append(width - 1, underlined ? '~' : ' ');
+      out += '^';
+      out.append(width - 1, underlined ? '~' : ' ');
     } else {
-      line.append(width, underlined ? '~' : ' ');
+      out.append(width, underlined ? '~' : ' ');
     }
   }
-  return line.substr(0, line.find_last_not_of(' ') + 1);
+  const std::size_t last = out.find_last_not_of(' ');
+  out.resize(last == std::string::npos || last < start ? start : last + 1);
+}
+
+void AppendNumber(std::string& out, std::size_t n) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, result.ptr);
 }
 
 class Printer {
  public:
-  Printer(const std::string& file, bool color) : file_(file), color_(color) {}
+  Printer(const std::string& file, bool color, std::size_t expected_size)
+      : file_(file), color_(color) {
+    out_.reserve(expected_size);
+  }
 
   void Heading(std::int32_t line, std::size_t column, Severity severity, std::string_view message,
                std::string_view code) {
     Paint(kBold);
     out_ += file_;
-    if (line > 0) out_ += Message({":", std::to_string(line), ":", std::to_string(column)});
+    if (line > 0) {
+      out_ += ':';
+      AppendNumber(out_, static_cast<std::size_t>(line));
+      out_ += ':';
+      AppendNumber(out_, column);
+    }
     out_ += ": ";
     Paint(ColorOf(severity));
     out_ += NameOf(severity);
@@ -64,16 +80,20 @@ class Printer {
     Paint(kReset);
     Paint(kBold);
     out_ += message;
-    if (!code.empty()) out_ += Message({" [", code, "]"});
+    if (!code.empty()) {
+      out_ += " [";
+      out_ += code;
+      out_ += ']';
+    }
     Paint(kReset);
     out_ += '\n';
   }
 
   void Source(const Finding& finding) {
-    out_ += Printable(finding.source);
+    AppendPrintable(out_, finding.source);
     out_ += '\n';
     Paint(kCaretColor);
-    out_ += CaretLine(finding.source, finding);
+    AppendCaretLine(out_, finding.source, finding);
     Paint(kReset);
     out_ += '\n';
   }
@@ -98,7 +118,9 @@ std::string Count(std::size_t n, std::string_view noun) {
 }  // namespace
 
 std::string HumanReport(const CheckedFile& file, bool color) {
-  Printer printer(file.name, color);
+  // About what a finding takes: its heading, the record and the caret line.
+  constexpr std::size_t kBytesPerFinding = 256;
+  Printer printer(file.name, color, (file.findings.size() + 1) * kBytesPerFinding);
   for (const Finding& finding : file.findings) {
     printer.Heading(finding.line, finding.column, finding.severity(), finding.message,
                     InfoOf(finding.code).id);

@@ -39,6 +39,11 @@ std::string WhereDrawn(const ModelBox& box) {
                   box.model.empty() ? "" : Message({" (the scene's ", box.model, ")"})});
 }
 
+std::string Where(wire::Integer number, wire::Real distance, const ModelBox& box) {
+  return Message({"point ", std::to_string(number), " lies ", Number(distance),
+                  " from the origin: ", WhereDrawn(box)});
+}
+
 // The coordinates' columns, which the diagnostics of a whole point underline.
 constexpr wire::FieldColumns kCoordinates{
     wire::kPointCoordinateColumns[0].first,
@@ -78,19 +83,17 @@ std::optional<Finding> ReachCheck::AddPoint(const wire::TextLine& line, wire::In
   }
   const wire::Real reach = distance * box_.scale;
   const wire::Real centre = std::max(std::fabs(box_.centre_x), std::fabs(box_.centre_y));
-  const std::string where = Message({"point ", std::to_string(number), " lies ", Number(distance),
-                                     " from the origin: ", WhereDrawn(box_)});
   if (distance > wire::kRealMax || reach + centre > wire::kRealMax) {
     out_of_range_ = true;
     return AtPoint(DiagnosticCode::kBeyondRealRange, line.number, line.text,
-                   Message({where,
+                   Message({Where(number, distance, box_),
                             ", its position overflows the range of reals; the demo ends "
                             "with run-time error 205 when it is drawn"}));
   }
   if (reach + centre >= kScreenLimit) {
     out_of_range_ = true;
     return AtPoint(DiagnosticCode::kBeyondScreenRange, line.number, line.text,
-                   Message({where,
+                   Message({Where(number, distance, box_),
                             ", it reaches screen positions beyond the 32-bit range; the "
                             "demo ends with run-time error 207 when it is drawn there"}));
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -73,6 +74,10 @@ std::string_view LeadingWord(std::string_view text) {
   return text.substr(0, std::min<std::size_t>(end - text.begin(), 20));
 }
 
+bool InOrder(const Finding& a, const Finding& b) {
+  return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
 }  // namespace
 
 RecordChecker::RecordChecker(const ModelBox& box) : reach_(box) {}
@@ -99,15 +104,23 @@ Finding& RecordChecker::Add(DiagnosticCode code, const wire::TextLine& line,
 void RecordChecker::Check(const wire::TextLine& line) {
   last_line_.number = line.number;
   last_line_.text = line.text;
+  const std::size_t first = findings_.size();
   CheckShape(line);
   switch (wire::KindOfRecord(line.text)) {
     case wire::RecordKind::kPoint:
-      return CheckPoint(line);
+      CheckPoint(line);
+      break;
     case wire::RecordKind::kLine:
-      return CheckLine(line);
+      CheckLine(line);
+      break;
     case wire::RecordKind::kOther:
-      return CheckOther(line);
+      CheckOther(line);
+      break;
   }
+  // A line's findings come in the order of the checks; the file's, in line order.
+  if (findings_.size() - first > 1)
+    std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
+                     InOrder);
 }
 
 void RecordChecker::CheckShape(const wire::TextLine& line) {
@@ -243,11 +256,11 @@ void RecordChecker::CheckField(const wire::TextLine& line, const FieldLayout& la
     Add(DiagnosticCode::kNumberReadsZero, line, layout.columns,
         layout.columns.first + field.fault_offset,
         Message({layout.what, " in ", Columns(layout.columns), " reads as 0: ", FaultText(field)}));
-  CheckGap(line, layout, ValueText(field.value));
+  CheckGap(line, layout, [&field] { return ValueText(field.value); });
 }
 
 void RecordChecker::CheckGap(const wire::TextLine& line, const FieldLayout& layout,
-                             const std::string& value) {
+                             const std::function<std::string()>& value) {
   const std::string_view text = line.text;
   const std::size_t first = layout.columns.first;
   const std::string_view gap = ColumnText(text, layout.gap_first, first - 1);
@@ -262,7 +275,7 @@ void RecordChecker::CheckGap(const wire::TextLine& line, const FieldLayout& layo
         layout.gap_first + lost_first, layout.columns.last(),
         Message({layout.what, " is wider than its ", std::to_string(layout.columns.width), " ",
                  Columns(layout.columns), ": '", Printable(gap.substr(lost_first)),
-                 "' is lost and it reads as ", value}));
+                 "' is lost and it reads as ", value()}));
     return;
   }
   const std::size_t first_text = gap.find_first_not_of(' ');
@@ -304,10 +317,12 @@ std::vector<Finding> RecordChecker::Finish() {
                Message({"point ", ValueText(end.number), " is defined further down, here"})});
   }
   undefined_ends_.clear();
-  if (auto reach = reach_.Finish()) findings_.push_back(std::move(*reach));
-  std::stable_sort(findings_.begin(), findings_.end(), [](const Finding& a, const Finding& b) {
-    return a.line != b.line ? a.line < b.line : a.column < b.column;
-  });
+  // Only a Ctrl-Z on a line with other findings can stand out of order here.
+  if (!std::is_sorted(findings_.begin(), findings_.end(), InOrder))
+    std::stable_sort(findings_.begin(), findings_.end(), InOrder);
+  if (auto reach = reach_.Finish())
+    findings_.insert(std::upper_bound(findings_.begin(), findings_.end(), *reach, InOrder),
+                     std::move(*reach));
   return std::move(findings_);
 }
 

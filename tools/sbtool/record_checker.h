@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,7 +59,9 @@ class RecordChecker {
   template <typename Value>
   void CheckField(const wire::TextLine& line, const FieldLayout& layout,
                   const wire::FieldValue<Value>& field);
-  void CheckGap(const wire::TextLine& line, const FieldLayout& layout, const std::string& value);
+  // `value` gives the field's value as text, for the rare message that names it.
+  void CheckGap(const wire::TextLine& line, const FieldLayout& layout,
+                const std::function<std::string()>& value);
   void CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout);
   void CheckEnd(const wire::TextLine& line, const FieldLayout& layout, wire::Integer number);
   Finding& Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
