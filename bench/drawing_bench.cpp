@@ -11,12 +11,15 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
+#include "demo/frame_step.h"
 #include "demo/scene.h"
+#include "model/model_error_sites.h"
 #include "model/wire_model.h"
-#include "platform/clip_line.h"
 #include "platform/graphics.h"
+#include "platform/line_clipper.h"
 
 namespace wire {
 namespace {
@@ -66,8 +69,7 @@ void SetPerPixelCounter(benchmark::State& state, std::int64_t pixels_per_iterati
 
 Graphics StartedGraphics() {
   Graphics graphics;
-  graphics.InitGraph(kVgaDriver, kVgaMedMode, "");
-  graphics.SetFill(kBackgroundPattern, kBackgroundColor);
+  StartGraphics(graphics);
   return graphics;
 }
 
@@ -82,14 +84,13 @@ void BM_ClearPage(benchmark::State& state) {
 BENCHMARK(BM_ClearPage);
 
 void BM_SceneFrame(benchmark::State& state) {
-  Graphics graphics = StartedGraphics();
+  Graphics graphics;
+  StartGraphics(graphics);
   Scene scene(MODELS_DIR);
+  FrameStep step(graphics, scene.Models());
   std::size_t lines = 0;
   for (WireModel& model : scene.Models()) lines += model.Lines.Count();
-  for (auto _ : state) {
-    scene.DrawNextFrame(graphics);
-    benchmark::DoNotOptimize(graphics.PageAt(0).data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(step.DrawNextFrame().data());
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_SceneFrame);
@@ -143,7 +144,7 @@ BENCHMARK(BM_SdlDrawLine500)->Arg(0)->Arg(2);
 WireModel LimitModel() {
   constexpr int kRings = 90;
   constexpr int kSegments = 91;
-  WireModel model(120, 25, 400, 300, "");
+  WireModel model(120, 25, 400, 300);
   std::vector<ModelPoint*> points;
   for (int r = 0; r < kRings; ++r) {
     const double u = 2 * std::numbers::pi * r / kRings;
@@ -158,23 +159,20 @@ WireModel LimitModel() {
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s < kSegments; ++s) {
       ModelPoint* p = points[r * kSegments + s];
-      model.Lines.Append(ErrorSite::kLineAppend, p, points[r * kSegments + (s + 1) % kSegments]);
-      model.Lines.Append(ErrorSite::kLineAppend, p, points[((r + 1) % kRings) * kSegments + s]);
+      model.Lines.Append(error_site::kLineAppend, p, points[r * kSegments + (s + 1) % kSegments]);
+      model.Lines.Append(error_site::kLineAppend, p, points[((r + 1) % kRings) * kSegments + s]);
     }
   }
   return model;
 }
 
 void BM_LimitModelFrame(benchmark::State& state) {
-  Graphics graphics = StartedGraphics();
+  Graphics graphics;
+  StartGraphics(graphics);
   WireModel model = LimitModel();
   model.Step = 0.1;
-  for (auto _ : state) {
-    graphics.FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
-    model.Turn();
-    model.Draw(graphics);
-    benchmark::DoNotOptimize(graphics.PageAt(0).data());
-  }
+  FrameStep step(graphics, std::span<WireModel>(&model, 1));
+  for (auto _ : state) benchmark::DoNotOptimize(step.DrawNextFrame().data());
   state.counters["lines"] = static_cast<double>(model.Lines.Count());
 }
 BENCHMARK(BM_LimitModelFrame);

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "model/model_error_sites.h"
 #include "model/wire_model.h"
 #include "page_pixels.h"
-#include "platform/clipped_line.h"
 #include "platform/graphics.h"
+#include "platform/line_pixels.h"
 
 namespace wire {
 namespace {
@@ -29,12 +30,12 @@ class DrawTest : public ::testing::Test {
     return model_.Points.Append(static_cast<Integer>(model_.Points.Count() + 1), x, y, z);
   }
   void AddLine(ModelPoint& from, ModelPoint& to) {
-    model_.Lines.Append(ErrorSite::kLineAppend, &from, &to);
+    model_.Lines.Append(error_site::kLineAppend, &from, &to);
   }
   PixelSet Changed() const { return PixelsNotIn(graphics_.PageAt(1), kBackground); }
 
   Graphics graphics_;
-  WireModel model_{120, 25, 400, 300, ""};
+  WireModel model_{120, 25, 400, 300};
 };
 
 TEST_F(DrawTest, AnEmptyModelDrawsNothingAndKeepsTheDrawColour) {
@@ -94,8 +95,8 @@ TEST_F(DrawTest, LinesAreDrawnInTheLineColourBetweenThisFramesPositions) {
   model_.Draw(graphics_);
 
   Page expected{};
-  DrawClippedLine(expected, 220, 125, 420, 225, 3);
-  DrawClippedLine(expected, 420, 225, 320, 275, 3);
+  DrawLinePixels(expected, 220, 125, 420, 225, 3);
+  DrawLinePixels(expected, 420, 225, 320, 275, 3);
   EXPECT_EQ(Changed(), PixelsNotIn(expected, 0));
   EXPECT_EQ(PixelOf(graphics_.PageAt(1), 220, 125), 3);
   EXPECT_EQ(graphics_.DrawColor(), 3);

@@ -25,7 +25,13 @@ ProcessResult RunInChild(const std::function<void()>& body) {
     ::dup2(pipe_fds[1], STDOUT_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    body();
+    // An exception must not reach the test framework's copy in the child, which would run
+    // the rest of the suite there.
+    try {
+      body();
+    } catch (...) {
+      ::_exit(125);
+    }
     std::fflush(stdout);
     ::_exit(0);
   }

@@ -16,7 +16,7 @@ struct ProcessResult {
 };
 
 // Runs `body` in a forked copy of the test process and returns what it wrote to standard
-// output and its exit code; a body that returns exits with 0. This reaches the paths that end
+// output and its exit code; a body that returns exits with 0, one that throws with 125. This reaches the paths that end
 // the program (run-time errors, the graphics error) without a separate executable.
 ProcessResult RunInChild(const std::function<void()>& body);
 

@@ -120,10 +120,8 @@ int RunCommandLine(CLI::App& app, int argc, const char* const* argv, const int& 
   for (const std::string& arg : args) pointers.push_back(arg.c_str());
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
-  } catch (const CLI::CallForHelp& help) {
-    return app.exit(help);
-  } catch (const CLI::CallForAllHelp& help) {
-    return app.exit(help);
+  } catch (const CLI::Success& done) {
+    return app.exit(done);  // --help, --version: printed on standard output
   } catch (const CLI::ParseError& error) {
     std::cerr << "sbtool: " << error.what() << "\nRun 'sbtool --help' for more information.\n";
     return kExitUsage;

@@ -1,10 +1,13 @@
 #include <CLI/CLI.hpp>
+#include <string>
 
+#include "project_info.h"
 #include "sbtool/command_line.h"
 #include "sbtool/commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"sbtool: check, dump and render wireframe model files (NAME.SB)"};
+  app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
   app.footer("`sbtool help SUBCOMMAND` shows a subcommand's options.");
   int exit_status = 0;

@@ -24,12 +24,12 @@ CLI::Validator Quiet(CLI::Validator check) {
   return check.description("");
 }
 
-const std::map<std::string, ImageFormat> kFormatNames = {{"png", ImageFormat::kPng},
-                                                         {"gif", ImageFormat::kGif}};
+const std::map<std::string, ImageFormat> kFormatNames = {
+    {"png", ImageFormat::kPng}, {"gif", ImageFormat::kGif}, {"svg", ImageFormat::kSvg}};
 
 std::string ValidOutputName(const std::string& name) {
   if (FormatOfOutput(name) || IsStandardInput(name)) return {};
-  return "the output must be a .png or a .gif file, or - with --format";
+  return "the output must be a .png, .gif or .svg file, or - with --format";
 }
 
 // The loader reads regular files only (a symbolic link is followed).
@@ -46,14 +46,15 @@ void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job,
                            std::optional<ImageFormat> asked) {
   const std::optional<ImageFormat> named = FormatOfOutput(job.output);
   if (!named && !asked)
-    throw CLI::ValidationError("--format", "png or gif is needed to write standard output");
+    throw CLI::ValidationError("--format", "png, gif or svg is needed to write standard output");
   if (named && asked && *named != *asked)
     throw CLI::ValidationError("--format", "differs from the output's extension");
   job.format = named ? *named : *asked;
   if (job.format == ImageFormat::kGif && render.count("--frame") > 0) {
-    throw CLI::ValidationError("--frame", "is for PNG output; a GIF shows frames 1 to --frames");
+    throw CLI::ValidationError("--frame",
+                               "is for PNG and SVG output; a GIF shows frames 1 to --frames");
   }
-  if (job.format == ImageFormat::kPng &&
+  if (job.format != ImageFormat::kGif &&
       (render.count("--frames") + render.count("--timing")) > 0) {
     throw CLI::ValidationError("--frames/--timing", "are for GIF output");
   }
@@ -80,11 +81,12 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
 void AddOutputOptions(CLI::App& render, RenderJob& job, std::optional<ImageFormat>& format) {
   render
       .add_option("-o,--output", job.output,
-                  "The image to write: OUT.png or OUT.gif, or - for standard output")
+                  "The image to write: OUT.png, OUT.gif or OUT.svg (the frame as vector lines), "
+                  "or - for standard output")
       ->required()
       ->type_name("OUT")
       ->check(CLI::Validator(ValidOutputName, ""));
-  render.add_option("--frame", job.frame, "PNG: the picture after N frames of the loop")
+  render.add_option("--frame", job.frame, "PNG, SVG: the picture after N frames of the loop")
       ->type_name("N")
       ->check(CLI::Range(1, kMaxFrame))
       ->capture_default_str();
@@ -104,7 +106,7 @@ void AddOutputOptions(CLI::App& render, RenderJob& job, std::optional<ImageForma
       ->check(CLI::Range(1, kMaxScale))
       ->capture_default_str();
   render.add_option("--format", format, "The image format, needed for -o -")
-      ->type_name("png|gif")
+      ->type_name("png|gif|svg")
       ->transform(Quiet(CLI::CheckedTransformer(kFormatNames, CLI::ignore_case)));
   render.add_flag("--aspect", job.enlargement.aspect,
                   "Stretch the 350 lines to 480, the 4:3 shape the screen shows");
@@ -115,8 +117,8 @@ void AddOutputOptions(CLI::App& render, RenderJob& job, std::optional<ImageForma
 void AddRenderCommand(CLI::App& app, int& exit_status) {
   CLI::App* render = app.add_subcommand(
       "render",
-      "Draw frames of the demo, or of one model file alone, to a PNG or an animated GIF; no "
-      "display needed");
+      "Draw frames of the demo, or of one model file alone, to a PNG, an animated GIF or an "
+      "SVG; no display needed");
   auto job = std::make_shared<RenderJob>();
   auto format = std::make_shared<std::optional<ImageFormat>>();
   AddSourceOptions(*render, *job);

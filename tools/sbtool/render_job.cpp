@@ -15,6 +15,7 @@
 #include "sbtool/png_image.h"
 #include "sbtool/report_to_standard_error.h"
 #include "sbtool/standard_input.h"
+#include "sbtool/svg_picture.h"
 
 namespace sbtool {
 
@@ -48,6 +49,14 @@ WriteStatus RenderPng(const RenderJob& job, const std::filesystem::path& model, 
   return WritePng(out, image);
 }
 
+WriteStatus RenderSvg(const RenderJob& job, const std::filesystem::path& model, int data_fd) {
+  std::unique_ptr<FrameSource> source = SourceFor(job, model);
+  while (source->FramesDrawn() < job.frame) source->DrawNext();
+  const std::string svg = SvgOfFrame(source->Models(), job.enlargement);
+  AtomicOutput out(job.output, InputsOf(job), data_fd);
+  return WriteSvg(out, svg);
+}
+
 // Draws every frame of the animation once without keeping it. A model the demo cannot draw
 // (in any frame, not only the first) then ends the run, as it ends the demo, before the file
 // is opened, so that no temporary file is left behind by it.
@@ -77,6 +86,7 @@ std::optional<ImageFormat> FormatOfOutput(const std::filesystem::path& output) {
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".png") return ImageFormat::kPng;
   if (extension == ".gif") return ImageFormat::kGif;
+  if (extension == ".svg") return ImageFormat::kSvg;
   return std::nullopt;
 }
 
@@ -92,9 +102,10 @@ int RunRenderJob(const RenderJob& job) {
     }
     model = standard_input->path();
   }
-  const WriteStatus status = job.format == ImageFormat::kPng
-                                 ? RenderPng(job, model, reports.data_fd())
-                                 : RenderGif(job, model, reports.data_fd());
+  const int data_fd = reports.data_fd();
+  const WriteStatus status = job.format == ImageFormat::kPng   ? RenderPng(job, model, data_fd)
+                             : job.format == ImageFormat::kSvg ? RenderSvg(job, model, data_fd)
+                                                               : RenderGif(job, model, data_fd);
   if (status.ok()) return 0;
   std::fprintf(stderr, "sbtool render: %s\n", status.error.c_str());
   return kExitCannotWrite;

@@ -22,7 +22,7 @@ wire::FileError ReadStandardInput(std::string& bytes) {
     if (n == 0) return {};
     if (n < 0) {
       if (errno == EINTR) continue;
-      return wire::FileErrorFromErrno(errno, wire::ErrorSite::kFileRead);
+      return wire::FileErrorFromErrno(errno, wire::error_site::kFileRead);
     }
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
