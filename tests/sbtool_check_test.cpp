@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,24 @@ TEST(SbtoolCheckTest, ColourOnlyWhenAskedForOrOnATerminal) {
     const std::string err = Check(c.args, dir.path()).err;
     EXPECT_EQ(err.find(painted) != std::string::npos, c.colored)
         << testing::PrintToString(c.args) << err;
+  }
+  // On a terminal (script gives the command one), colour is the default unless NO_COLOR is
+  // set; --color=always still wins over NO_COLOR.
+  struct OnTerminal {
+    std::optional<std::string> no_color;
+    std::string option;
+    bool colored;
+  };
+  for (const OnTerminal& c : {OnTerminal{std::nullopt, "", true}, OnTerminal{"1", "", false},
+                              OnTerminal{"", "", true}, OnTerminal{"1", "--color=always", true}}) {
+    test::Command script;
+    script.argv = {"/usr/bin/script", "-qec",
+                   std::string(SBTOOL_EXE) + " check " + c.option + " Warn.SB", "/dev/null"};
+    script.dir = dir.path();
+    script.env = {{"NO_COLOR", c.no_color}, {"TERM", std::string("xterm")}};
+    const test::CommandResult run = test::Run(script);
+    EXPECT_EQ(run.out.find(painted) != std::string::npos, c.colored)
+        << "NO_COLOR=" << c.no_color.value_or("(unset)") << " " << c.option << ": " << run.out;
   }
 }
 

@@ -239,4 +239,11 @@ WriteStatus AtomicOutput::Commit() {
   return {error_};
 }
 
+WriteStatus WriteWhole(const fs::path& target, std::string_view bytes,
+                       std::span<const fs::path> inputs, int standard_output_fd) {
+  AtomicOutput out(target, inputs, standard_output_fd);
+  out.Write(bytes);
+  return out.Commit();
+}
+
 }  // namespace sbtool

@@ -103,4 +103,9 @@ class AtomicOutput {
   std::string error_;
 };
 
+// Writes all of `bytes` to `target` as one AtomicOutput and commits it.
+WriteStatus WriteWhole(const std::filesystem::path& target, std::string_view bytes,
+                       std::span<const std::filesystem::path> inputs = {},
+                       int standard_output_fd = STDOUT_FILENO);
+
 }  // namespace sbtool

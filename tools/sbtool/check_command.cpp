@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime_error.h"
@@ -116,12 +117,26 @@ int Check(const CheckOptions& options) {
   }
   if (options.format == ReportFormat::kHuman)
     return diagnostics.Commit().ok() ? status : kExitErrors;
-  AtomicOutput out(AtomicOutput::kStandardStream);
-  out.Write(options.format == ReportFormat::kJson ? JsonReport(checked) : SarifReport(checked));
-  const WriteStatus written = out.Commit();
+  const WriteStatus written = WriteWhole(
+      AtomicOutput::kStandardStream,
+      options.format == ReportFormat::kJson ? JsonReport(checked) : SarifReport(checked));
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
   return kExitErrors;
+}
+
+// An option whose value is one of `names` (in any case), the first of them its default.
+template <typename Value>
+void AddChoice(CLI::App& app, const std::string& option, Value& value,
+               const std::vector<std::pair<std::string, Value>>& names,
+               const std::string& description) {
+  std::string type;
+  for (const auto& [name, choice] : names) type += (type.empty() ? "" : "|") + name;
+  const std::map<std::string, Value> by_name(names.begin(), names.end());
+  app.add_option(option, value, description)
+      ->type_name(type)
+      ->transform(CLI::CheckedTransformer(by_name, CLI::ignore_case).description(""))
+      ->default_str(names.front().first);
 }
 
 }  // namespace
@@ -131,26 +146,18 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
   auto options = std::make_shared<CheckOptions>();
   check->add_option("FILE", options->files, "Model files to check; - reads standard input")
       ->required();
-  const std::map<std::string, ReportFormat> formats = {{"human", ReportFormat::kHuman},
-                                                       {"json", ReportFormat::kJson},
-                                                       {"sarif", ReportFormat::kSarif}};
-  check
-      ->add_option("--format", options->format,
-                   "human: diagnostics on standard error; json or sarif (SARIF 2.1.0): on "
-                   "standard output")
-      ->type_name("human|json|sarif")
-      ->transform(CLI::CheckedTransformer(formats, CLI::ignore_case).description(""))
-      ->default_str("human");
-  const std::map<std::string, ColorChoice> colors = {{"auto", ColorChoice::kAuto},
-                                                     {"always", ColorChoice::kAlways},
-                                                     {"never", ColorChoice::kNever}};
-  check
-      ->add_option("--color", options->color,
-                   "Colour the human diagnostics: auto (on a terminal, unless NO_COLOR is set), "
-                   "always or never")
-      ->type_name("auto|always|never")
-      ->transform(CLI::CheckedTransformer(colors, CLI::ignore_case).description(""))
-      ->default_str("auto");
+  AddChoice(*check, "--format", options->format,
+            {{"human", ReportFormat::kHuman},
+             {"json", ReportFormat::kJson},
+             {"sarif", ReportFormat::kSarif}},
+            "human: diagnostics on standard error; json or sarif (SARIF 2.1.0): on standard "
+            "output");
+  AddChoice(*check, "--color", options->color,
+            {{"auto", ColorChoice::kAuto},
+             {"always", ColorChoice::kAlways},
+             {"never", ColorChoice::kNever}},
+            "Colour the human diagnostics: auto (on a terminal, unless NO_COLOR is set), always "
+            "or never");
   check->footer(
       "Prints FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] for every line that loads differently\n"
       "from how it reads (warning) or that ends the demo with a run-time error (error), with\n"

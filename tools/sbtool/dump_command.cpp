@@ -44,9 +44,8 @@ int Dump(const std::string& file) {
       return kExitFailure;
     }
   }
-  AtomicOutput out(AtomicOutput::kStandardStream, {}, reports.data_fd());
-  out.Write(ModelToJson(model).dump(2) + '\n');
-  const WriteStatus written = out.Commit();
+  const WriteStatus written = WriteWhole(AtomicOutput::kStandardStream,
+                                         ModelToJson(model).dump(2) + '\n', {}, reports.data_fd());
   if (written.ok()) return 0;
   std::cerr << "sbtool dump: " << written.error << '\n';
   return kExitFailure;

@@ -44,9 +44,7 @@ int Explain(const std::string& id) {
     std::cerr << "sbtool explain: unknown code '" << id << "'; `sbtool explain` lists them all\n";
     return kExitUnknownCode;
   }
-  AtomicOutput out(AtomicOutput::kStandardStream);
-  out.Write(text);
-  const WriteStatus written = out.Commit();
+  const WriteStatus written = WriteWhole(AtomicOutput::kStandardStream, text);
   if (written.ok()) return 0;
   std::cerr << "sbtool explain: " << written.error << '\n';
   return 2;
