@@ -186,8 +186,8 @@ TEST(SbtoolCheckTest, APointBeyondReachIsAnErrorAndAModelThatLeavesItsBoxGetsANo
                 "note: the model reaches 151 pixels from the centre of its box at scale 1; "
                 "the box reaches 200 x 150 pixels from its centre, so the model sticks out of "
                 "it as it tumbles [SB060]"},
-           // 90 x 90 x 0 is 127.3 from the origin, beyond the half height of 150 only once
-           // scaled up; at scale 0.5 in the AirPlane's box it reaches 63.6 > 60.
+           // (90, 90, 0) lies 127.3 from the origin: inside the big box, but at scale 0.5 in
+           // the AirPlane's box it reaches 63.6, beyond the half height of 60.
            Case{"AirPlane.SB", "        90        90         0",
                 "note: the model reaches 63.6396 pixels from the centre of its box at scale "
                 "0.5; the box reaches 75 x 60 pixels from its centre, so the model sticks out "
