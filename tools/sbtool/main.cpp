@@ -6,7 +6,7 @@
 #include "sbtool/commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"sbtool: check, dump and render wireframe model files (NAME.SB)"};
+  CLI::App app{"sbtool: check, dump, render, format and import wireframe model files (NAME.SB)"};
   app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
   app.footer("`sbtool help SUBCOMMAND` shows a subcommand's options.");
@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
   sbtool::AddDumpCommand(app, exit_status);
   sbtool::AddCheckCommand(app, exit_status);
   sbtool::AddRenderCommand(app, exit_status);
+  sbtool::AddFmtCommand(app, exit_status);
+  sbtool::AddImportCommand(app, exit_status);
   sbtool::AddExplainCommand(app, exit_status);
   return sbtool::RunCommandLine(app, argc, argv, exit_status);
 }
