@@ -230,8 +230,8 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "render"],
-                                 ["Mine.SB", "other.sb"], ["--timing"]])
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "help",
+                                  "render"], ["Mine.SB", "other.sb"], ["--timing"]])
 
 
 class XServer:
