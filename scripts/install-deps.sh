@@ -8,7 +8,9 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev libmeshoptimizer-dev assimp-testmodels
-  xvfb xauth xdotool imagemagick x11-utils time
+  xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time
+  python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
+  dpkg-dev debhelper fakeroot lintian
 )
 
 missing=()

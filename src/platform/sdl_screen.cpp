@@ -11,6 +11,7 @@
 #include "platform/palette.h"
 #include "platform/screen_layout.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_window_icon.h"
 
 namespace wire {
 
@@ -86,6 +87,7 @@ bool SdlScreen::Create() {
   }
   SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
                            std::min(kMonitorHeightPx / 4, size.h));
+  ShowWindowIcon(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
     if (SDL_GetWindowSurface(window_) != nullptr) return true;

@@ -12,6 +12,7 @@
 #include "sbtool/frame_source.h"
 #include "sbtool/gif_animation.h"
 #include "sbtool/png_image.h"
+#include "sbtool/svg_picture.h"
 
 namespace sbtool {
 
@@ -44,6 +45,14 @@ WriteStatus RenderPng(const RenderJob& job) {
   return WritePng(out, image);
 }
 
+WriteStatus RenderSvg(const RenderJob& job) {
+  std::unique_ptr<FrameSource> source = SourceFor(job);
+  while (source->FramesDrawn() < job.frame) source->DrawNext();
+  const std::string svg = SvgOfFrame(source->Models(), job.enlargement);
+  AtomicOutput out(job.output, InputsOf(job));
+  return WriteSvg(out, svg);
+}
+
 // Draws every frame of the animation once without keeping it. A model the demo cannot draw
 // (in any frame, not only the first) then ends the run, as it ends the demo, before the file
 // is opened, so that no temporary file is left behind by it.
@@ -73,11 +82,14 @@ std::optional<ImageFormat> FormatOfOutput(const std::filesystem::path& output) {
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (extension == ".png") return ImageFormat::kPng;
   if (extension == ".gif") return ImageFormat::kGif;
+  if (extension == ".svg") return ImageFormat::kSvg;
   return std::nullopt;
 }
 
 int RunRenderJob(const RenderJob& job) {
-  const WriteStatus status = job.format == ImageFormat::kPng ? RenderPng(job) : RenderGif(job);
+  const WriteStatus status = job.format == ImageFormat::kPng   ? RenderPng(job)
+                             : job.format == ImageFormat::kSvg ? RenderSvg(job)
+                                                               : RenderGif(job);
   if (status.ok()) return 0;
   std::fprintf(stderr, "sbtool render: %s\n", status.error.c_str());
   return kExitCannotWrite;
