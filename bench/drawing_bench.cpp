@@ -11,8 +11,10 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
+#include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/wire_model.h"
 #include "platform/clip_line.h"
@@ -66,8 +68,7 @@ void SetPerPixelCounter(benchmark::State& state, std::int64_t pixels_per_iterati
 
 Graphics StartedGraphics() {
   Graphics graphics;
-  graphics.InitGraph(kVgaDriver, kVgaMedMode, "");
-  graphics.SetFill(kBackgroundPattern, kBackgroundColor);
+  StartGraphics(graphics);
   return graphics;
 }
 
@@ -82,14 +83,13 @@ void BM_ClearPage(benchmark::State& state) {
 BENCHMARK(BM_ClearPage);
 
 void BM_SceneFrame(benchmark::State& state) {
-  Graphics graphics = StartedGraphics();
+  Graphics graphics;
+  StartGraphics(graphics);
   Scene scene(MODELS_DIR);
+  FrameStep step(graphics, scene.Models());
   std::size_t lines = 0;
   for (WireModel& model : scene.Models()) lines += model.Lines.Count();
-  for (auto _ : state) {
-    scene.DrawNextFrame(graphics);
-    benchmark::DoNotOptimize(graphics.PageAt(0).data());
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(step.DrawNextFrame().data());
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_SceneFrame);
@@ -166,15 +166,12 @@ WireModel LimitModel() {
 }
 
 void BM_LimitModelFrame(benchmark::State& state) {
-  Graphics graphics = StartedGraphics();
+  Graphics graphics;
+  StartGraphics(graphics);
   WireModel model = LimitModel();
   model.Step = 0.1;
-  for (auto _ : state) {
-    graphics.FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
-    model.Turn();
-    model.Draw(graphics);
-    benchmark::DoNotOptimize(graphics.PageAt(0).data());
-  }
+  FrameStep step(graphics, std::span<WireModel>(&model, 1));
+  for (auto _ : state) benchmark::DoNotOptimize(step.DrawNextFrame().data());
   state.counters["lines"] = static_cast<double>(model.Lines.Count());
 }
 BENCHMARK(BM_LimitModelFrame);

@@ -60,8 +60,8 @@ class PacedDisplay final : public wire::Display {
                Clock::duration run_time)
       : display_(display), start_(start), before_main_s_(before_main_s), run_time_(run_time) {}
 
-  void WaitRetrace() override {
-    display_.WaitRetrace();
+  void WaitRetrace(const wire::Page& shown) override {
+    display_.WaitRetrace(shown);
     const Clock::time_point now = Clock::now();
     ++frames_;
     // The first frame is drawn after the first retrace and shown at the second.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ using testing::ElementsAre;
 class RecordingDevice final : public VideoDevice {
  public:
   RecordingDevice(std::vector<std::string>& log, bool opens) : log_(log), opens_(opens) {}
-  bool Open(const Graphics&) override {
+  bool Open() override {
     log_.push_back("open");
     return opens_;
   }
@@ -42,18 +43,34 @@ struct RetraceSeen {
   std::uint8_t fill_color = 0xFF;
 };
 
+// What `graphics` holds as the retrace begins, with the shown page told by the page the
+// display was handed (-1 when it is neither of the two).
+std::function<RetraceSeen(const Page&)> ObserverOf(const Graphics& graphics) {
+  return [&graphics](const Page& shown) {
+    const int shown_page = &shown == &graphics.PageAt(0)   ? 0
+                           : &shown == &graphics.PageAt(1) ? 1
+                                                           : -1;
+    const int draw_page = graphics.DrawPage();
+    return RetraceSeen{shown_page, draw_page, graphics.PageAt(draw_page)[0], graphics.FillColor()};
+  };
+}
+
 // A display whose keys arrive, all at once, when a given number of frames has been waited for.
+// It sees only the page it is handed; what else held at each retrace is noted by `observe`,
+// which the test supplies.
 class ScriptedDisplay final : public Display {
  public:
-  ScriptedDisplay(const Graphics& graphics, std::vector<std::string>& log, int frames_before_keys,
+  using Observer = std::function<RetraceSeen(const Page& shown)>;
+  ScriptedDisplay(Observer observe, std::vector<std::string>& log, int frames_before_keys,
                   std::vector<std::uint8_t> keys)
-      : graphics_(graphics), log_(log), frames_before_keys_(frames_before_keys), pending_(keys) {}
+      : observe_(std::move(observe)),
+        log_(log),
+        frames_before_keys_(frames_before_keys),
+        pending_(keys) {}
 
-  void WaitRetrace() override {
+  void WaitRetrace(const Page& shown) override {
     log_.push_back("wait");
-    const int draw_page = graphics_.DrawPage();
-    retraces.push_back(
-        {graphics_.ShownPage(), draw_page, graphics_.PageAt(draw_page)[0], graphics_.FillColor()});
+    retraces.push_back(observe_(shown));
   }
   bool KeyWaiting() override {
     log_.push_back("key?");
@@ -74,7 +91,7 @@ class ScriptedDisplay final : public Display {
   std::vector<RetraceSeen> retraces;
 
  private:
-  const Graphics& graphics_;
+  Observer observe_;
   std::vector<std::string>& log_;
   int frames_before_keys_;
   std::vector<std::uint8_t> pending_;
@@ -86,7 +103,8 @@ class ScriptedDisplay final : public Display {
 class FrameLoopTest : public testing::Test {
  protected:
   int Run(int frames_before_keys, std::vector<std::uint8_t> keys) {
-    display_ = std::make_unique<ScriptedDisplay>(graphics_, log_, frames_before_keys, keys);
+    display_ =
+        std::make_unique<ScriptedDisplay>(ObserverOf(graphics_), log_, frames_before_keys, keys);
     return RunDemo(graphics_, *display_, empty_dir_.path());
   }
   bool PageIsAll(int page, std::uint8_t color) const {
@@ -152,7 +170,7 @@ TEST(FrameLoopDeathTest, GraphicsThatCannotStartEndTheProgramWithCode1) {
   std::vector<std::string> log;
   RecordingDevice device(log, false);
   Graphics graphics(&device);
-  ScriptedDisplay display(graphics, log, 0, {'x'});
+  ScriptedDisplay display(ObserverOf(graphics), log, 0, {'x'});
   test::TempDir empty_dir;
   EXPECT_EXIT(RunDemo(graphics, display, empty_dir.path()), testing::ExitedWithCode(1), "");
 }

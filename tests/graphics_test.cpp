@@ -138,15 +138,13 @@ TEST_F(GraphicsTest, DrawingGoesToTheDrawPageWhateverPageIsShown) {
 // Counts how graphics switches the device on and off.
 class CountingDevice : public VideoDevice {
  public:
-  bool Open(const Graphics& graphics) override {
+  bool Open() override {
     ++opened;
-    opened_with = &graphics;
     return true;
   }
   void Close() override { ++closed; }
   int opened = 0;
   int closed = 0;
-  const Graphics* opened_with = nullptr;
 };
 
 TEST(GraphicsDeviceTest, InitGraphOpensTheDeviceAndCloseGraphicsClosesIt) {
@@ -154,7 +152,6 @@ TEST(GraphicsDeviceTest, InitGraphOpensTheDeviceAndCloseGraphicsClosesIt) {
   Graphics graphics(&device);
   ASSERT_EQ(graphics.InitGraph(kVgaDriver, kVgaMedMode, ""), kGraphOk);
   EXPECT_EQ(device.opened, 1);
-  EXPECT_EQ(device.opened_with, &graphics);
   EXPECT_EQ(device.closed, 0);
   graphics.CloseGraphics();
   EXPECT_EQ(device.closed, 1);
@@ -164,7 +161,7 @@ TEST(GraphicsDeviceTest, InitGraphOpensTheDeviceAndCloseGraphicsClosesIt) {
 // A display that cannot be opened, as when there is no window system.
 class UnavailableDevice : public VideoDevice {
  public:
-  bool Open(const Graphics&) override { return false; }
+  bool Open() override { return false; }
   void Close() override {}
 };
 

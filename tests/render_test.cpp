@@ -7,9 +7,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/model_loader.h"
 #include "platform/graphics.h"
@@ -121,30 +123,23 @@ std::vector<std::uint8_t> RgbOfPage(const Page& page) {
 // The pages of frames 1 to `count` of the bundled scene, drawn here without sbtool.
 std::vector<Page> SceneFrames(int count) {
   auto graphics = std::make_unique<Graphics>();
-  graphics->InitGraph(kVgaDriver, kVgaMedMode, "");
+  StartGraphics(*graphics);
   Scene scene(MODELS_DIR);
-  graphics->SetFill(kBackgroundPattern, kBackgroundColor);
+  FrameStep step(*graphics, scene.Models());
   std::vector<Page> pages;
-  for (int frame = 1; frame <= count; ++frame) {
-    scene.DrawNextFrame(*graphics);
-    pages.push_back(graphics->PageAt(graphics->DrawPage()));
-  }
+  for (int frame = 1; frame <= count; ++frame) pages.push_back(step.DrawNextFrame());
   return pages;
 }
 
 // Frame `frame` of one model alone in the big box with the model defaults.
 Page SingleModelFrame(const fs::path& file, int frame) {
   auto graphics = std::make_unique<Graphics>();
-  graphics->InitGraph(kVgaDriver, kVgaMedMode, "");
+  StartGraphics(*graphics);
   WireModel model(120, 25, 400, 300, "");
   EXPECT_TRUE(LoadModelFile(model, file));
-  graphics->SetFill(kSolidFill, 8);
-  for (int i = 0; i < frame; ++i) {
-    graphics->FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
-    model.Turn();
-    model.Draw(*graphics);
-  }
-  return graphics->PageAt(graphics->DrawPage());
+  FrameStep step(*graphics, std::span<WireModel>(&model, 1));
+  for (int i = 1; i < frame; ++i) step.DrawNextFrame();
+  return step.DrawNextFrame();
 }
 
 test::ProcessResult Sbtool(std::vector<std::string> args, const fs::path& dir) {

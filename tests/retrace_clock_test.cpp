@@ -116,6 +116,21 @@ TEST(RetraceClockTest, CountsRetracesThatPassWhileTheProgramIsBusy) {
   EXPECT_EQ(clock.RetracesWaited(), 3);
 }
 
+TEST(RetraceClockTest, TakingCountsTheRetracesBegunSinceTheLastWaitWithoutSleeping) {
+  SteppedTime time(kEpoch);
+  RetraceClock clock(time);
+  clock.WaitRetrace();  // retrace 1
+  time.Advance(kPeriod * 7 / 2);
+  EXPECT_EQ(clock.TakeRetracesBegun(10), 3);  // retraces 2, 3 and 4
+  EXPECT_EQ(clock.LastRetrace(), 4);
+  EXPECT_EQ(clock.TakeRetracesBegun(10), 0);
+  time.Advance(kPeriod * 3);
+  EXPECT_EQ(clock.TakeRetracesBegun(2), 2);  // of retraces 5 to 7; one is missed
+  EXPECT_EQ(clock.RetracesMissed(), 1);
+  EXPECT_EQ(clock.RetracesWaited(), 6);
+  EXPECT_EQ(time.deadlines.size(), 1u);
+}
+
 TEST(RetraceClockTest, StatusBitIsSetForTwoLinesFromEachRetraceStart) {
   SteppedTime time(kEpoch);
   const RetraceClock clock(time);

@@ -1,5 +1,6 @@
 #include "demo/frame_loop.h"
 
+#include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "platform/display.h"
 #include "platform/graphics.h"
@@ -8,19 +9,11 @@ namespace wire {
 
 int RunDemo(Graphics& graphics, Display& display, const std::filesystem::path& model_dir) {
   // Whether graphics started shows only at the first call that needs it, after loading.
-  graphics.InitGraph(kVgaDriver, kVgaMedMode, "");
+  StartGraphics(graphics);
   Scene scene(model_dir);
-  bool demo_page = false;
-  graphics.SetFill(kBackgroundPattern, kBackgroundColor);
-  do {
-    // The page drawn last frame becomes visible at this retrace; clearing the page that was
-    // visible may start only once the retrace has begun.
-    graphics.ShowPage(demo_page ? 1 : 0);
-    graphics.DrawToPage(demo_page ? 0 : 1);
-    display.WaitRetrace();
-    scene.DrawNextFrame(graphics);
-    demo_page = !demo_page;
-  } while (!display.KeyWaiting());
+  FrameStep step(graphics, scene.Models());
+  while (step.RunFrame(display)) {
+  }
   while (display.KeyWaiting()) display.TakeKey();
   graphics.CloseGraphics();
   return 0;

@@ -1,7 +1,6 @@
 #include "demo/scene.h"
 
 #include "model/model_loader.h"
-#include "platform/graphics.h"
 
 namespace wire {
 
@@ -17,17 +16,5 @@ WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::p
 Scene::Scene(const std::filesystem::path& dir)
     : models_{MakeSceneModel(kSceneModels[0], dir), MakeSceneModel(kSceneModels[1], dir),
               MakeSceneModel(kSceneModels[2], dir), MakeSceneModel(kSceneModels[3], dir)} {}
-
-void DrawFrame(Graphics& graphics, std::span<WireModel> models) {
-  graphics.FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
-  for (WireModel& model : models) {
-    model.Turn();
-    model.Draw(graphics);
-  }
-}
-
-void Scene::DrawNextFrame(Graphics& graphics) {
-  DrawFrame(graphics, models_);
-}
 
 }  // namespace wire

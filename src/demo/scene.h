@@ -2,14 +2,11 @@
 
 #include <array>
 #include <filesystem>
-#include <span>
 #include <string_view>
 
 #include "model/wire_model.h"
 
 namespace wire {
-
-class Graphics;
 
 // How one of the demo's models is placed and shown.
 struct ModelSettings {
@@ -40,18 +37,11 @@ class Scene {
  public:
   explicit Scene(const std::filesystem::path& dir = ".");
 
-  // Clears the drawing page with the fill, then turns and draws every model in order.
-  void DrawNextFrame(Graphics& graphics);
-
   std::array<WireModel, 4>& Models() { return models_; }
 
  private:
   std::array<WireModel, 4> models_;
 };
-
-// One pass of the frame loop's drawing: clears the drawing page with the fill, then turns and
-// draws each model in order, so later models cover earlier ones.
-void DrawFrame(Graphics& graphics, std::span<WireModel> models);
 
 // A model built and adjusted as the demo does it, read from `dir`.
 WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir);

@@ -1,26 +1,21 @@
 #pragma once
 
-#include <cstdint>
+#include "platform/key_source.h"
+#include "platform/page.h"
 
 namespace wire {
 
-// The frame loop's view of the screen's timing and the keyboard. The pages themselves live in
-// Graphics; a display shows Graphics::ShownPage() as of each retrace.
-class Display {
+// The screen of a host that can block until the retrace, and its keyboard. The frame loop
+// hands it the page to show; the display keeps no reference to the graphics system, so pixels
+// flow one way only, from the pages to the screen.
+class Display : public KeySource {
  public:
-  virtual ~Display() = default;
-
-  // Called once a frame, after ShowPage and DrawToPage. Returns at the start of the next
-  // vertical retrace; a retrace already in progress on entry does not count. The page shown
-  // changes only here, to the one selected by the last ShowPage.
-  virtual void WaitRetrace() = 0;
-
-  // True while a keystroke is waiting; the keystroke stays in the buffer.
-  virtual bool KeyWaiting() = 0;
-
-  // Removes one waiting character: an extended key gives 0 and then its scan code. A break
-  // (Ctrl-C, Ctrl-Break) ends the program here with "^C" and exit code 255.
-  virtual std::uint8_t TakeKey() = 0;
+  // Called by the frame loop once a frame, after ShowPage and DrawToPage, with the page the
+  // last ShowPage selected. Returns at the start of the next vertical retrace; a retrace
+  // already in progress on entry does not count. From that retrace on, the screen shows
+  // `shown`, whole, until the next call; the page may be drawn on again once this returns,
+  // so a display that shows it later must copy it first.
+  virtual void WaitRetrace(const Page& shown) = 0;
 };
 
 }  // namespace wire

@@ -25,7 +25,7 @@ int Graphics::InitGraph(int driver, int mode, std::string_view /*driver_path*/) 
   draw_color_ = 15;
   fill_color_ = 15;
   fill_pattern_ = kSolidFill;
-  if (device_ != nullptr && !device_->Open(*this)) return kGraphNotDetected;
+  if (device_ != nullptr && !device_->Open()) return kGraphNotDetected;
   initialized_ = true;
   return kGraphOk;
 }

@@ -1,5 +1,7 @@
 #include "platform/retrace_clock.h"
 
+#include <algorithm>
+
 namespace wire {
 
 namespace {
@@ -41,6 +43,18 @@ void RetraceClock::WaitRetrace() {
   if (last_index_ >= 0) missed_ += index - last_index_ - 1;
   last_index_ = index;
   ++waited_;
+}
+
+std::int64_t RetraceClock::TakeRetracesBegun(std::int64_t limit) {
+  const std::int64_t latest = NextIndexAfter(time_.Now()) - 1;
+  // Retrace 0 begins as the clock is made, so it is in progress rather than to come.
+  const std::int64_t first = std::max<std::int64_t>(last_index_ + 1, 1);
+  if (latest < first) return 0;
+  const std::int64_t taken = std::min(latest - first + 1, std::max<std::int64_t>(limit, 0));
+  missed_ += latest - first + 1 - taken;
+  waited_ += taken;
+  last_index_ = latest;
+  return taken;
 }
 
 bool RetraceClock::InRetrace(std::chrono::nanoseconds now) const {

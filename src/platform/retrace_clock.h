@@ -30,14 +30,20 @@ class RetraceClock {
   // Sleeps through the time source, never spins, and returns no earlier than the start.
   void WaitRetrace();
 
+  // For a host that must not sleep: how many retraces have begun since the last one waited
+  // for or taken (since the clock was made, at first), at most `limit`. All of them count as
+  // taken; those beyond the limit are missed, so after a long pause the clock jumps to now
+  // instead of leaving a backlog. Never sleeps.
+  std::int64_t TakeRetracesBegun(std::int64_t limit);
+
   // The status bit: true while a retrace is in progress at `now`.
   bool InRetrace(std::chrono::nanoseconds now) const;
 
-  // Retraces waited for, and retraces that passed while the program was busy between two
-  // waits (each one a refresh that showed no new frame).
+  // Retraces waited for or taken, and retraces that passed while the program was busy between
+  // two of them or were beyond a take's limit (each one a refresh that showed no new frame).
   std::int64_t RetracesWaited() const { return waited_; }
   std::int64_t RetracesMissed() const { return missed_; }
-  // The index of the retrace the last wait returned at (-1 before the first wait).
+  // The index of the retrace the last wait returned at, or of the last one taken (-1 before).
   std::int64_t LastRetrace() const { return last_index_; }
 
  private:

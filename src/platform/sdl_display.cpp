@@ -4,7 +4,6 @@
 
 #include <thread>
 
-#include "platform/graphics.h"
 #include "platform/sdl_keyboard.h"
 #include "platform/sdl_screen.h"
 
@@ -18,6 +17,9 @@ constexpr std::uint8_t kWindowClosedCharacter = 0x1B;
 // Below this the last part of a wait is one precise sleep instead of waiting for events,
 // whose timeout has only whole milliseconds.
 constexpr std::chrono::milliseconds kPreciseSleep{2};
+
+// InitGraph clears both pages, so black is what the window shows until the first retrace.
+constexpr Page kBlackPage{};
 
 void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
   switch (event.type) {
@@ -46,27 +48,25 @@ void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
 SdlDisplay::SdlDisplay() = default;
 SdlDisplay::~SdlDisplay() = default;
 
-bool SdlDisplay::Open(const Graphics& graphics) {
+bool SdlDisplay::Open() {
   screen_ = SdlScreen::Open();
   if (!screen_) return false;
   // Typed text is not wanted, only key presses; this also keeps input methods out.
   SDL_StopTextInput();
-  graphics_ = &graphics;
-  screen_->Present(graphics.PageAt(graphics.ShownPage()));
+  screen_->Present(kBlackPage);
   clock_.emplace(event_wait_);
   return true;
 }
 
 void SdlDisplay::Close() {
   screen_.reset();
-  graphics_ = nullptr;
 }
 
-void SdlDisplay::WaitRetrace() {
+void SdlDisplay::WaitRetrace(const Page& shown) {
   if (!clock_) return;
   clock_->WaitRetrace();
   PumpEvents();
-  if (screen_ && graphics_ != nullptr) screen_->Present(graphics_->PageAt(graphics_->ShownPage()));
+  if (screen_) screen_->Present(shown);
 }
 
 bool SdlDisplay::KeyWaiting() {

@@ -17,18 +17,19 @@ namespace wire {
 class SdlScreen;
 
 // The demo's screen on a desktop: a window opened by InitGraph, an emulated 70.086 Hz retrace
-// on the steady clock, and the keyboard. At each retrace the window shows the page Graphics
-// shows as of that retrace. Events are handled whenever the program waits or asks for keys, so
-// the window keeps responding. Make it first thing in main: it blocks SIGINT for the program.
+// on the steady clock, and the keyboard. At each retrace the window shows the page the frame
+// loop hands over; until the first one it is black. Events are handled whenever the program waits
+// or asks for keys, so the window keeps responding. Make it first thing in main: it blocks SIGINT
+// for the program.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   SdlDisplay();
   ~SdlDisplay() override;
 
-  bool Open(const Graphics& graphics) override;
+  bool Open() override;
   void Close() override;
 
-  void WaitRetrace() override;
+  void WaitRetrace(const Page& shown) override;
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
 
@@ -57,7 +58,6 @@ class SdlDisplay final : public VideoDevice, public Display {
   EventWait event_wait_{*this};
   std::unique_ptr<SdlScreen> screen_;
   std::optional<RetraceClock> clock_;
-  const Graphics* graphics_ = nullptr;
 };
 
 }  // namespace wire

@@ -5,13 +5,13 @@
 namespace sbtool {
 
 FrameSource::FrameSource() {
-  graphics_.InitGraph(wire::kVgaDriver, wire::kVgaMedMode, "");
+  wire::StartGraphics(graphics_);
 }
 
 std::unique_ptr<FrameSource> FrameSource::ForScene(const std::filesystem::path& dir) {
   std::unique_ptr<FrameSource> source(new FrameSource());
   source->scene_.emplace(dir);
-  source->graphics_.SetFill(wire::kBackgroundPattern, wire::kBackgroundColor);
+  source->step_.emplace(source->graphics_, source->scene_->Models());
   return source;
 }
 
@@ -21,20 +21,12 @@ std::unique_ptr<FrameSource> FrameSource::ForModel(const std::filesystem::path& 
   const wire::ModelSettings& box = wire::kSceneModels[0];
   source->model_.emplace(box.left, box.top, box.width, box.height, "");
   wire::LoadModelFile(*source->model_, file);
-  source->graphics_.SetFill(wire::kBackgroundPattern, wire::kBackgroundColor);
+  source->step_.emplace(source->graphics_, std::span<wire::WireModel>(&*source->model_, 1));
   return source;
 }
 
 const wire::Page& FrameSource::DrawNext() {
-  ++frames_drawn_;
-  // As in the demo's loop, odd frames go to page 1 and even frames to page 0.
-  graphics_.DrawToPage(frames_drawn_ & 1);
-  if (scene_) {
-    scene_->DrawNextFrame(graphics_);
-  } else {
-    wire::DrawFrame(graphics_, std::span<wire::WireModel>(&*model_, 1));
-  }
-  return graphics_.PageAt(graphics_.DrawPage());
+  return step_->DrawNextFrame();
 }
 
 }  // namespace sbtool

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/wire_model.h"
 #include "platform/graphics.h"
@@ -23,7 +24,7 @@ class FrameSource {
 
   // Draws the next frame of the loop and returns it.
   const wire::Page& DrawNext();
-  int FramesDrawn() const { return frames_drawn_; }
+  int FramesDrawn() const { return static_cast<int>(step_->FramesRun()); }
 
  private:
   FrameSource();
@@ -31,7 +32,8 @@ class FrameSource {
   wire::Graphics graphics_;
   std::optional<wire::Scene> scene_;
   std::optional<wire::WireModel> model_;
-  int frames_drawn_ = 0;
+  // Made once the models are loaded.
+  std::optional<wire::FrameStep> step_;
 };
 
 }  // namespace sbtool

@@ -1,0 +1,150 @@
+#include "demo/frame_step.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "demo/scene.h"
+#include "platform/graphics.h"
+#include "platform/key_source.h"
+#include "platform/retrace_clock.h"
+
+namespace wire {
+namespace {
+
+using std::chrono::nanoseconds;
+
+constexpr nanoseconds kPeriod{14'268'123};  // one refresh, rounded down
+
+// Time as the browser gives it: the host reads it, and nothing may sleep.
+class CallbackTime final : public TimeSource {
+ public:
+  nanoseconds Now() override { return now_; }
+  void SleepUntil(nanoseconds) override { ADD_FAILURE() << "the step slept"; }
+  void Advance(nanoseconds by) { now_ += by; }
+
+ private:
+  nanoseconds now_{5'000'000'000};
+};
+
+// Keys that arrive when the test says so.
+class PressedKeys final : public KeySource {
+ public:
+  bool KeyWaiting() override {
+    ++asked;
+    return waiting > 0;
+  }
+  std::uint8_t TakeKey() override {
+    --waiting;
+    return 'x';
+  }
+  int waiting = 0;
+  int asked = 0;
+};
+
+std::unique_ptr<Graphics> StartedGraphics() {
+  auto graphics = std::make_unique<Graphics>();
+  StartGraphics(*graphics);
+  return graphics;
+}
+
+// The bundled scene behind a step driven as the browser drives it, beside an identical scene
+// drawn off-screen frame by frame for reference.
+class DueFramesTest : public testing::Test {
+ protected:
+  FrameStep::DueFrames Call(nanoseconds later) {
+    time_.Advance(later);
+    return step_.RunDueFrames(clock_, keys_);
+  }
+  // The reference page after `frames` frames of the loop.
+  const Page& ReferenceFrame(std::int64_t frames) {
+    while (reference_step_.FramesRun() < frames)
+      reference_frames_.push_back(reference_step_.DrawNextFrame());
+    return reference_frames_[static_cast<std::size_t>(frames - 1)];
+  }
+
+  std::unique_ptr<Graphics> graphics_ = StartedGraphics();
+  Scene scene_{MODELS_DIR};
+  CallbackTime time_;
+  RetraceClock clock_{time_};
+  PressedKeys keys_;
+  FrameStep step_{*graphics_, scene_.Models()};
+
+  std::unique_ptr<Graphics> reference_graphics_ = StartedGraphics();
+  Scene reference_scene_{MODELS_DIR};
+  FrameStep reference_step_{*reference_graphics_, reference_scene_.Models()};
+  std::vector<Page> reference_frames_;
+};
+
+TEST_F(DueFramesTest, RunsOneFramePerRetraceBegunAndShowsTheLastWholeFrame) {
+  // Before the first retrace nothing runs and the black page 0 is shown.
+  FrameStep::DueFrames due = Call(kPeriod / 2);
+  EXPECT_EQ(due.frames_run, 0);
+  EXPECT_EQ(due.shown, &graphics_->PageAt(0));
+  EXPECT_EQ(*due.shown, Page{});
+
+  // Callbacks at uneven times, as a 60 Hz browser or a busy one makes them.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::int64_t> gap_ns(0, 5 * kPeriod.count());
+  nanoseconds elapsed = kPeriod / 2;
+  std::int64_t frames = 0;
+  for (int call = 0; call < 300; ++call) {
+    const nanoseconds gap{gap_ns(random)};
+    elapsed += gap;
+    due = Call(gap);
+    frames += due.frames_run;
+    // Every retrace that has begun has had its frame: none skipped, none run twice.
+    ASSERT_EQ(RetraceStart(frames) <= elapsed && elapsed < RetraceStart(frames + 1), true)
+        << "call " << call;
+    // The screen shows the frame drawn before the last one run (black until two have run).
+    const Page& expected = frames <= 1 ? Page{} : ReferenceFrame(frames - 1);
+    ASSERT_EQ(*due.shown, expected) << "call " << call << ", frame " << frames;
+    ASSERT_EQ(due.shown, &graphics_->PageAt(graphics_->ShownPage()));
+  }
+  EXPECT_EQ(clock_.RetracesMissed(), 0);
+  EXPECT_FALSE(due.loop_ended);
+}
+
+TEST_F(DueFramesTest, AfterALongPauseRunsAFewFramesAndJumpsInsteadOfCatchingUp) {
+  ASSERT_EQ(Call(kPeriod * 3 / 2).frames_run, 1);
+  // Ten seconds in a hidden tab: 701 retraces come.
+  const FrameStep::DueFrames due = Call(nanoseconds{10'000'000'000});
+  EXPECT_EQ(due.frames_run, FrameStep::kMostFramesPerCall);
+  EXPECT_EQ(clock_.RetracesMissed(), 701 - FrameStep::kMostFramesPerCall);
+  // The clock is at now again: the next retrace gives one frame.
+  EXPECT_EQ(Call(nanoseconds{0}).frames_run, 0);
+  EXPECT_EQ(Call(kPeriod).frames_run, 1);
+  EXPECT_EQ(step_.FramesRun(), 1 + FrameStep::kMostFramesPerCall + 1);
+}
+
+TEST_F(DueFramesTest, AKeyEndsTheLoopAfterTheFrameThatSawItAndNothingRunsAfter) {
+  ASSERT_EQ(Call(kPeriod * 3 / 2).frames_run, 1);
+  EXPECT_EQ(keys_.asked, 1);
+  keys_.waiting = 1;
+  const FrameStep::DueFrames due = Call(kPeriod * 3);
+  EXPECT_EQ(due.frames_run, 1);
+  EXPECT_TRUE(due.loop_ended);
+  EXPECT_EQ(keys_.asked, 2);
+  // The page shown is the one the ended loop left selected, whatever time passes.
+  const Page* shown = due.shown;
+  const FrameStep::DueFrames later = Call(nanoseconds{1'000'000'000});
+  EXPECT_EQ(later.frames_run, 0);
+  EXPECT_TRUE(later.loop_ended);
+  EXPECT_EQ(later.shown, shown);
+  EXPECT_EQ(keys_.asked, 2);
+}
+
+TEST_F(DueFramesTest, AKeyWaitingFromTheStartStillLetsOneFrameRunOnPageOne) {
+  keys_.waiting = 1;
+  const FrameStep::DueFrames due = Call(kPeriod * 4);
+  EXPECT_EQ(due.frames_run, 1);
+  EXPECT_TRUE(due.loop_ended);
+  EXPECT_EQ(graphics_->PageAt(1), ReferenceFrame(1));
+  EXPECT_EQ(due.shown, &graphics_->PageAt(0));
+}
+
+}  // namespace
+}  // namespace wire
