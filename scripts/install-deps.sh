@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils time
+  emscripten chromium python3 python3-websockets
 )
 
 missing=()

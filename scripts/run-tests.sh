@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: in the release
-# build and in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer).
+# build and in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer); then builds
+# the web page and tests it in headless chromium against the release build's renderer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -12,3 +13,7 @@ for preset in release asan; do
   echo "== $preset tests"
   ctest --test-dir "build/$preset" --output-on-failure --parallel "$jobs"
 done
+echo "== web build"
+scripts/build-web.sh
+echo "== web tests"
+ctest --test-dir build/web --output-on-failure

@@ -1,0 +1,155 @@
+// The demo in a web page. The page's script makes a fresh instance of this module for every
+// run, as a desktop user starts a fresh process, with the demo's directory as the current
+// directory, and calls these entry points: the start, one call per animation frame, the keys
+// and the size of the canvas's box. The demo ends as the desktop program does, through exit
+// (0 at its normal end, a run-time error's number, 255 after a break), which the page sees.
+#include <emscripten.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "demo/dropped_model.h"
+#include "demo/frame_step.h"
+#include "demo/scene.h"
+#include "model/model_loader.h"
+#include "platform/dom_key.h"
+#include "platform/graphics.h"
+#include "platform/key_buffer.h"
+#include "platform/key_source.h"
+#include "platform/retrace_clock.h"
+#include "platform/time_source.h"
+#include "platform/web_canvas.h"
+
+namespace wire {
+namespace {
+
+// The page's clock (performance.now(), or a test's stepped one), handed in at each animation
+// frame.
+class PageTime final : public TimeSource {
+ public:
+  void Set(double now_ms) { now_ = std::chrono::nanoseconds{std::llround(now_ms * 1e6)}; }
+  std::chrono::nanoseconds Now() override { return now_; }
+  // The browser must never be blocked, so nothing here waits for a retrace: frames run from
+  // FrameStep::RunDueFrames, which only counts the retraces that have come.
+  void SleepUntil(std::chrono::nanoseconds) override {}
+
+ private:
+  std::chrono::nanoseconds now_{0};
+};
+
+class PageKeys final : public KeySource {
+ public:
+  KeyBuffer& Buffer() { return buffer_; }
+  bool KeyWaiting() override { return buffer_.KeyWaiting(); }
+  std::uint8_t TakeKey() override {
+    if (buffer_.BreakNoted()) EndOnBreak();
+    // The drain asks only while a key is waiting, and a page cannot wait for one.
+    return buffer_.Take().value_or(0);
+  }
+
+ private:
+  KeyBuffer buffer_;
+};
+
+class WebDemo {
+ public:
+  // Starts graphics and loads the scene from the current directory, or, when `single_model`
+  // names a file, that model alone in the big box. A file that cannot be read ends the program
+  // here with its run-time error, as on the desktop.
+  WebDemo(std::string_view single_model, double now_ms) {
+    StartGraphics(graphics_);
+    if (single_model.empty()) {
+      scene_.emplace(".");
+      step_.emplace(graphics_, scene_->Models());
+    } else {
+      single_.emplace(MakeSingleModel(single_model));
+      step_.emplace(graphics_, std::span<WireModel>(&*single_, 1));
+    }
+    time_.Set(now_ms);
+    clock_.emplace(time_);
+  }
+
+  // Runs the frames whose retrace has come by `now_ms` and shows the page shown now. At the
+  // loop's end the keys are drained and the program ends with exit code 0.
+  int Frame(double now_ms) {
+    time_.Set(now_ms);
+    const FrameStep::DueFrames due = step_->RunDueFrames(*clock_, keys_);
+    if (due.frames_run > 0) canvas_.Show(*due.shown);
+    if (due.loop_ended) {
+      while (keys_.KeyWaiting()) keys_.TakeKey();
+      graphics_.CloseGraphics();
+      std::exit(0);
+    }
+    return static_cast<int>(due.frames_run);
+  }
+
+  bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_.Buffer()); }
+  void Resize(int width_px, int height_px, double ratio) {
+    canvas_.Resize(width_px, height_px, ratio);
+  }
+  double FramesRun() const { return static_cast<double>(step_->FramesRun()); }
+
+ private:
+  static WireModel MakeSingleModel(std::string_view file) {
+    const ModelSettings& box = kSceneModels[0];
+    WireModel model(box.left, box.top, box.width, box.height, "");
+    LoadModelFile(model, std::string(file));
+    return model;
+  }
+
+  PageTime time_;
+  PageKeys keys_;
+  WebCanvas canvas_;
+  Graphics graphics_;
+  std::optional<Scene> scene_;
+  std::optional<WireModel> single_;
+  std::optional<RetraceClock> clock_;
+  std::optional<FrameStep> step_;
+};
+
+}  // namespace
+}  // namespace wire
+
+extern "C" {
+
+// 0: refused, 1: one of the scene's models, 2: a model to show alone.
+EMSCRIPTEN_KEEPALIVE int wire_web_adopt(const char* staged, const char* name) {
+  switch (wire::AdoptDroppedModel(".", staged, name)) {
+    case wire::DroppedModelUse::kRefused:
+      return 0;
+    case wire::DroppedModelUse::kSceneModel:
+      return 1;
+    case wire::DroppedModelUse::kSingleModel:
+      return 2;
+  }
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE wire::WebDemo* wire_web_start(const char* single_model, double now_ms) {
+  return new wire::WebDemo(single_model, now_ms);
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_frame(wire::WebDemo* demo, double now_ms) {
+  return demo->Frame(now_ms);
+}
+
+EMSCRIPTEN_KEEPALIVE double wire_web_frames(wire::WebDemo* demo) {
+  return demo->FramesRun();
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_key(wire::WebDemo* demo, const char* key, int ctrl, int alt,
+                                      int shift) {
+  return demo->Key({key, ctrl != 0, alt != 0, shift != 0}) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void wire_web_resize(wire::WebDemo* demo, int width_px, int height_px,
+                                          double ratio) {
+  demo->Resize(width_px, height_px, ratio);
+}
+
+}  // extern "C"
