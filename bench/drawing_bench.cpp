@@ -17,7 +17,7 @@
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/wire_model.h"
-#include "platform/clip_line.h"
+#include "platform/line_clipper.h"
 #include "platform/graphics.h"
 
 namespace wire {

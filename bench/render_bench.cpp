@@ -36,7 +36,10 @@ BENCHMARK(BM_EnlargeWithAspect)->Arg(1)->Arg(2);
 void BM_WritePng(benchmark::State& state) {
   const sbtool::IndexedImage frame = SceneFrame(90);
   const fs::path path = fs::temp_directory_path() / "render_bench.png";
-  for (auto _ : state) benchmark::DoNotOptimize(sbtool::WritePng(path, frame).ok());
+  for (auto _ : state) {
+    sbtool::AtomicOutput out(path);
+    benchmark::DoNotOptimize(sbtool::WritePng(out, frame).ok());
+  }
   fs::remove(path);
 }
 BENCHMARK(BM_WritePng);
@@ -46,7 +49,8 @@ void BM_GifFrame(benchmark::State& state) {
   const sbtool::IndexedImage frame = sbtool::Enlarge(SceneFrame(90), {1, true});
   const fs::path path = fs::temp_directory_path() / "render_bench.gif";
   {
-    sbtool::GifAnimation gif(path, frame.width_px, frame.height_px);
+    sbtool::AtomicOutput out(path);
+    sbtool::GifAnimation gif(out, frame.width_px, frame.height_px);
     for (auto _ : state) gif.AddFrame(frame, 2);
     benchmark::DoNotOptimize(gif.Finish().ok());
   }

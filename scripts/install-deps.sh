@@ -8,7 +8,9 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils time
-  emscripten chromium python3 python3-websockets
+  python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
+  emscripten chromium python3-websockets
+  dpkg-dev debhelper fakeroot lintian
 )
 
 missing=()

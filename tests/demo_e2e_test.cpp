@@ -59,19 +59,26 @@ class Child {
     std::filesystem::path dir = std::filesystem::current_path();
     std::vector<std::string> env = EnvironmentWith(std::nullopt);
     bool capture_stdout = false;
+    // Standard output is a pipe whose reader has already gone, as in `wiredemo | true`.
+    bool stdout_closed = false;
     bool quiet_stderr = false;
     int inherited_fd = -1;
   };
 
   Child(const std::vector<std::string>& argv, const Options& options) {
     int out[2] = {-1, -1};
-    if (options.capture_stdout && ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const bool piped = options.capture_stdout || options.stdout_closed;
+    if (piped && ::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) Exec(argv, options, out[1]);
-    if (options.capture_stdout) {
+    if (piped) {
       ::close(out[1]);
       out_fd_ = out[0];
+    }
+    if (options.stdout_closed) {
+      ::close(out_fd_);
+      out_fd_ = -1;
     }
   }
   ~Child() {
@@ -138,16 +145,15 @@ class Child {
 // Xvfb on a display number it chooses itself and reports once it accepts clients.
 class XServer {
  public:
-  XServer() {
+  explicit XServer(const std::string& screen = "1024x768x24") {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     Child::Options options;
     options.quiet_stderr = true;
     options.inherited_fd = fds[1];
-    server_.emplace(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
-                                 "tcp", "-br", "-screen", "0", "1024x768x24"},
-        options);
+    server_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
+                                             "-nolisten", "tcp", "-br", "-screen", "0", screen},
+                    options);
     ::close(fds[1]);
     display_ = ReadDisplayNumber(fds[0]);
     ::close(fds[0]);
@@ -241,18 +247,22 @@ bool ModelFilesPresent() {
 // One wiredemo run in a fresh X server.
 class DemoE2eTest : public testing::Test {
  protected:
+  explicit DemoE2eTest(const std::string& screen = "1024x768x24") : x_(screen) {}
+
   // Starts wiredemo in `dir` and waits until its window shows frames: the first capture in
   // which most of the window is the dark grey background (the page shown before the first
   // frame is black). The window is looked up again until then, since SDL may replace it while
   // it sets up its renderer.
-  void StartDemo(const std::filesystem::path& dir, const std::string& extra_env = "") {
+  void StartDemo(const std::filesystem::path& dir, const std::string& extra_env = "",
+                 bool stdout_closed = false) {
     ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     Child::Options options;
     options.dir = dir;
     options.env = EnvironmentWith(x_.display());
     if (!extra_env.empty()) options.env.push_back(extra_env);
-    options.capture_stdout = true;
+    options.capture_stdout = !stdout_closed;
+    options.stdout_closed = stdout_closed;
     demo_.emplace(std::vector<std::string>{WIREDEMO_EXE}, options);
     const auto deadline = Clock::now() + kStartTimeout;
     while (!running_scene_ && Clock::now() < deadline) {
@@ -331,6 +341,23 @@ TEST_F(DemoE2eTest, WithoutModelFilesShowsOnlyTheBackgroundAndEndsOnAKey) {
   EXPECT_EQ(demo_->Output(), "");
 }
 
+class SmallScreenTest : public DemoE2eTest {
+ protected:
+  SmallScreenTest() : DemoE2eTest("320x200x24") {}
+};
+
+TEST_F(SmallScreenTest, WindowOpensAtTheLargestFourByThreeSizeThatFits) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  // 200 lines high, and 200 * 4 / 3 = 266.67 columns rounded down.
+  EXPECT_EQ(running_scene_->width, 266);
+  EXPECT_EQ(running_scene_->height, 200);
+  const std::string geometry = X({"xdotool", "getwindowgeometry", window_}).out;
+  EXPECT_NE(geometry.find("Position: 27,0"), std::string::npos) << geometry;
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
 TEST_F(DemoE2eTest, AModifierAloneIsNoKeystroke) {
   test::TempDir empty;
   ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
@@ -347,6 +374,13 @@ TEST_F(DemoE2eTest, SigintBreaksWithCaretCAndCode255) {
   ASSERT_EQ(::kill(demo_->pid(), SIGINT), 0);
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 255);
   EXPECT_EQ(demo_->Output(), "^C\r\n");
+}
+
+TEST_F(DemoE2eTest, SigintWithStandardOutputClosedStillEndsWithCode255) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path(), "", /*stdout_closed=*/true));
+  ASSERT_EQ(::kill(demo_->pid(), SIGINT), 0);
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 255) << "-1: ended by a signal (SIGPIPE)";
 }
 
 TEST_F(DemoE2eTest, CtrlCInTheWindowBreaksWithCaretCAndCode255) {
@@ -366,6 +400,28 @@ TEST(DemoWithoutDisplayTest, ReportsGraphicsNotInitializedWithCode1) {
   Child demo({WIREDEMO_EXE}, options);
   EXPECT_EQ(demo.WaitExit(kStartTimeout), 1);
   EXPECT_EQ(demo.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+}
+
+// Whether the report reaches anyone or not, the exit code is the one it names.
+TEST(DemoWithoutDisplayTest, WithStandardOutputClosedTheExitCodeIsTheReportsOwn) {
+  struct Case {
+    const char* what;
+    std::string three_d;  // ThreeD.SB, or nothing
+    int exit_code;
+  };
+  std::string full_list;
+  for (int i = 0; i <= 16380; ++i) full_list += "Point       1\r\n";
+  for (const Case& c : {Case{"the graphics error", "", 1},
+                        Case{"run-time error 214 while loading", full_list, 214}}) {
+    test::TempDir dir;
+    if (!c.three_d.empty()) dir.Write("ThreeD.SB", c.three_d);
+    Child::Options options;
+    options.dir = dir.path();
+    options.stdout_closed = true;
+    options.quiet_stderr = true;
+    Child demo({WIREDEMO_EXE}, options);
+    EXPECT_EQ(demo.WaitExit(kStartTimeout), c.exit_code) << c.what << " (-1: ended by a signal)";
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include "model/wire_model.h"
 #include "page_pixels.h"
-#include "platform/clipped_line.h"
 #include "platform/graphics.h"
+#include "platform/line_pixels.h"
 
 namespace wire {
 namespace {
@@ -94,8 +94,8 @@ TEST_F(DrawTest, LinesAreDrawnInTheLineColourBetweenThisFramesPositions) {
   model_.Draw(graphics_);
 
   Page expected{};
-  DrawClippedLine(expected, 220, 125, 420, 225, 3);
-  DrawClippedLine(expected, 420, 225, 320, 275, 3);
+  DrawLinePixels(expected, 220, 125, 420, 225, 3);
+  DrawLinePixels(expected, 420, 225, 320, 275, 3);
   EXPECT_EQ(Changed(), PixelsNotIn(expected, 0));
   EXPECT_EQ(PixelOf(graphics_.PageAt(1), 220, 125), 3);
   EXPECT_EQ(graphics_.DrawColor(), 3);

@@ -104,6 +104,30 @@ TEST(SbtoolCheckTest, WarnsWhereTheDemoWouldEndWithRunTimeError214) {
   EXPECT_EQ(result.exit_code, 1);
 }
 
+TEST(SbtoolCheckTest, WarnsWhereARecordIsLostToWhatStandsBeforeItsKeyword) {
+  const test::TempDir dir;
+  dir.Write("Hidden.SB",
+            "\xEF\xBB\xBFPoint       1         0         0         0\r\n"
+            " Point       2        10         0         0\r\n"
+            "\tLine         1        2\r\n"
+            "Point       3        10        10         0\r\n");
+  test::Command check;
+  check.argv = {SBTOOL_EXE, "check", "Hidden.SB"};
+  check.dir = dir.path();
+  const test::CommandResult result = test::Run(check);
+  const std::string said = result.out + result.err;
+  for (const std::string expected : {
+           "Hidden.SB:1:1: warning: the record is not read: a UTF-8 byte order mark stands "
+           "before its keyword, which must begin in column 1\n",
+           "Hidden.SB:2:1: warning: the record is not read: a blank stands before its keyword, "
+           "which must begin in column 1\n",
+           "Hidden.SB:3:1: warning: the record is not read: a tab stands before its keyword, "
+           "which must begin in column 1\n",
+       })
+    EXPECT_NE(said.find(expected), std::string::npos) << expected << "\nin:\n" << said;
+  EXPECT_NE(said.find("Hidden.SB: 1 point, 0 lines"), std::string::npos) << said;
+}
+
 TEST(SbtoolCheckTest, HelpWorks) {
   const auto help = test::RunProcess({SBTOOL_EXE, "check", "--help"});
   EXPECT_EQ(help.exit_code, 0);

@@ -39,15 +39,21 @@ INSTANTIATE_TEST_SUITE_P(
         // Degenerate outputs still give a drawable box.
         LayoutCase{1, 1, {0, 0, 1, 1}, 640, 350}, LayoutCase{0, -5, {0, 0, 1, 1}, 640, 350}));
 
-TEST(InitialWindowScaleTest, TakesTheLargestWholeMultipleThatFits) {
+TEST(InitialWindowSizeTest, TakesTheLargestWholeMultipleThatFitsElseTheLargestFourByThree) {
   struct Case {
-    int usable_w, usable_h, scale;
+    int usable_w, usable_h, w, h;
   };
   for (const Case& c :
-       {Case{640, 480, 1}, Case{1024, 768, 1}, Case{1280, 960, 2}, Case{1920, 1050, 2},
-        Case{2560, 1400, 2}, Case{3840, 2110, 4}, Case{800, 400, 1}, Case{0, 0, 1}}) {
-    EXPECT_EQ(InitialWindowScale(c.usable_w, c.usable_h), c.scale)
-        << c.usable_w << " x " << c.usable_h;
+       {Case{640, 480, 640, 480}, Case{1024, 768, 640, 480}, Case{1280, 960, 1280, 960},
+        Case{1920, 1050, 1280, 960}, Case{2560, 1400, 1280, 960}, Case{3840, 2110, 2560, 1920},
+        // No whole multiple fits: 4:3 within the desktop, 200 * 4 / 3 = 266.67 rounded down.
+        Case{320, 200, 266, 200}, Case{800, 400, 533, 400}, Case{639, 480, 639, 479},
+        Case{600, 1000, 600, 450},
+        // No usable size reported: one whole multiple.
+        Case{0, 0, 640, 480}}) {
+    const PixelSize size = InitialWindowSize(c.usable_w, c.usable_h);
+    EXPECT_EQ(size.w, c.w) << c.usable_w << " x " << c.usable_h;
+    EXPECT_EQ(size.h, c.h) << c.usable_w << " x " << c.usable_h;
   }
 }
 

@@ -1,12 +1,15 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace wire::test {
@@ -22,7 +25,13 @@ ProcessResult RunInChild(const std::function<void()>& body) {
     ::dup2(pipe_fds[1], STDOUT_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    body();
+    // An exception must not reach the test framework's copy in the child, which would run
+    // the rest of the suite there.
+    try {
+      body();
+    } catch (...) {
+      ::_exit(125);
+    }
     std::fflush(stdout);
     ::_exit(0);
   }
@@ -51,6 +60,91 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::filesy
     ::execv(args[0], args.data());
     ::_exit(127);
   });
+}
+
+namespace {
+
+std::filesystem::path TempFilePath(const char* what) {
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string("wiretest-") + what + "-XXXXXX"))
+          .string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  ::close(fd);
+  return pattern;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// In the child: points `fd` at `path`, or exits.
+void Redirect(int fd, const std::filesystem::path& path, int flags) {
+  const int opened = ::open(path.c_str(), flags, 0666);
+  if (opened < 0 || ::dup2(opened, fd) < 0) ::_exit(126);
+  ::close(opened);
+}
+
+[[noreturn]] void ExecInChild(const Command& command, const std::filesystem::path& out,
+                              const std::filesystem::path& err) {
+  Redirect(STDIN_FILENO, command.stdin_path, O_RDONLY);
+  Redirect(STDOUT_FILENO, out, O_WRONLY | O_TRUNC | O_CREAT);
+  Redirect(STDERR_FILENO, err, O_WRONLY | O_TRUNC | O_CREAT);
+  if (command.file_size_limit_bytes != 0) {
+    // Ignored, the signal lets the write fail with EFBIG instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{command.file_size_limit_bytes, command.file_size_limit_bytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  for (const auto& [name, value] : command.env) {
+    if (value) {
+      ::setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      ::unsetenv(name.c_str());
+    }
+  }
+  if (::chdir(command.dir.c_str()) != 0) ::_exit(127);
+  std::vector<char*> args;
+  for (const std::string& arg : command.argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execv(args[0], args.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+RunningCommand::RunningCommand(const Command& command)
+    : out_(TempFilePath("out")), err_(TempFilePath("err")) {
+  const std::filesystem::path out = command.stdout_path.empty() ? out_ : command.stdout_path;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) ExecInChild(command, out, err_);
+}
+
+RunningCommand::~RunningCommand() {
+  if (!waited_) Wait();
+  std::error_code ignored;
+  std::filesystem::remove(out_, ignored);
+  std::filesystem::remove(err_, ignored);
+}
+
+CommandResult RunningCommand::Wait() {
+  CommandResult result;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  waited_ = true;
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = ReadAll(out_);
+  result.err = ReadAll(err_);
+  return result;
+}
+
+CommandResult Run(const Command& command) {
+  return RunningCommand(command).Wait();
 }
 
 TempDir::TempDir() {

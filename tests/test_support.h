@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wire::test {
@@ -14,13 +16,55 @@ struct ProcessResult {
 };
 
 // Runs `body` in a forked copy of the test process and returns what it wrote to standard
-// output and its exit code; a body that returns exits with 0. This reaches the paths that end
+// output and its exit code; a body that returns exits with 0, one that throws with 125. This reaches the paths that end
 // the program (run-time errors, the graphics error) without a separate executable.
 ProcessResult RunInChild(const std::function<void()>& body);
 
 // Runs `argv` in `dir` with standard input from /dev/null and standard error left alone.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::filesystem::path& dir = std::filesystem::current_path());
+
+// A program to run, with where its standard streams go.
+struct Command {
+  std::vector<std::string> argv;
+  std::filesystem::path dir = std::filesystem::current_path();
+  std::filesystem::path stdin_path = "/dev/null";
+  // Where standard output goes; empty: captured into the result.
+  std::filesystem::path stdout_path;
+  // Files the program writes cannot grow beyond this many bytes (0: no limit); a write past
+  // it fails with EFBIG, as it would on a full disk.
+  std::size_t file_size_limit_bytes = 0;
+  // Variables set (a value) or removed (no value) for the program.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+};
+
+// What a program wrote and how it ended.
+struct CommandResult {
+  std::string out;
+  std::string err;
+  int exit_code = -1;  // -1 when it did not exit normally
+  int signal = 0;      // the signal that ended it, if one did
+};
+
+// A program running in the background; its output is collected by Wait.
+class RunningCommand {
+ public:
+  explicit RunningCommand(const Command& command);
+  ~RunningCommand();
+  RunningCommand(const RunningCommand&) = delete;
+  RunningCommand& operator=(const RunningCommand&) = delete;
+  int pid() const { return pid_; }
+  CommandResult Wait();
+
+ private:
+  int pid_ = -1;
+  std::filesystem::path out_;
+  std::filesystem::path err_;
+  bool waited_ = false;
+};
+
+// Runs `command` to its end.
+CommandResult Run(const Command& command);
 
 // A fresh directory below the system's temporary directory, removed with the object.
 class TempDir {

@@ -1,10 +1,25 @@
-// wiredemo: the four tumbling models in a window until a key is pressed. No command line; the
-// model files are read from the current directory.
+// wiredemo: the four tumbling models in a window until a key is pressed. The model files are
+// read from the current directory; the command line only answers --help and --version.
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "demo/command_line.h"
 #include "demo/frame_loop.h"
+#include "demo/missing_models_note.h"
 #include "platform/graphics.h"
 #include "platform/sdl_display.h"
 
-int main() {
+int main(int argc, char** argv) {
+  const auto args =
+      std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0);
+  if (const wire::DemoRequest request = wire::ParseDemoRequest(args);
+      request != wire::DemoRequest::kRun) {
+    return wire::PrintDemoInfo(request);
+  }
+  if (const std::string note = wire::MissingModelsNote("."); !note.empty()) {
+    std::fputs(note.c_str(), stderr);
+  }
   wire::SdlDisplay display;
   wire::Graphics graphics(&display);
   return wire::RunDemo(graphics, display, ".");

@@ -1,19 +1,16 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/clipped_line.h"
+#include "platform/line_pixels.h"
+#include "platform/process_exit.h"
 #include "platform/video_device.h"
 
 namespace wire {
 
 void GraphicsNotInitialized() {
-  std::fputs("BGI Error: Graphics not initialized (use InitGraph)\r\n", stdout);
-  std::fflush(stdout);
-  std::exit(1);
+  WriteAndExit("BGI Error: Graphics not initialized (use InitGraph)\r\n", 1);
 }
 
 int Graphics::InitGraph(int driver, int mode, std::string_view /*driver_path*/) {
@@ -92,7 +89,7 @@ void Graphics::SetDrawColor(std::uint8_t color) {
 
 void Graphics::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
   RequireInitialized();
-  DrawClippedLine(Target(), x1, y1, x2, y2, draw_color_);
+  DrawLinePixels(Target(), x1, y1, x2, y2, draw_color_);
 }
 
 }  // namespace wire

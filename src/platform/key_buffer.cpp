@@ -1,10 +1,6 @@
 #include "platform/key_buffer.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string_view>
+#include "platform/process_exit.h"
 
 namespace wire {
 
@@ -21,15 +17,7 @@ std::optional<std::uint8_t> KeyBuffer::Take() {
 }
 
 void EndOnBreak() {
-  std::fflush(stdout);
-  constexpr std::string_view kReport = "^C\r\n";
-  std::size_t written = 0;
-  while (written < kReport.size()) {
-    const ssize_t n = ::write(STDOUT_FILENO, kReport.data() + written, kReport.size() - written);
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  std::_Exit(255);
+  WriteAndExit("^C\r\n", 255);
 }
 
 }  // namespace wire

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/screen_layout.h"
+
 namespace wire {
 
 namespace {
@@ -35,7 +37,7 @@ void BlendRows(const std::uint32_t* first, const std::uint32_t* second, std::uin
 }  // namespace
 
 std::vector<ScaleTap> ScaleTaps(int page_size, int output_size) {
-  const int factor = std::max(1, (output_size + page_size - 1) / page_size);
+  const int factor = SharpFactor(page_size, output_size);
   const int last = page_size * factor - 1;
   std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(output_size, 0)));
   for (int o = 0; o < output_size; ++o) {

@@ -16,7 +16,7 @@ struct ScaleTap {
   std::uint32_t weight = 0;
 };
 
-// The taps that scale `page_size` pixels to `output_size` the sharp way, as ScreenLayout does:
+// The taps that scale `page_size` pixels to `output_size` the sharp way (SharpFactor):
 // nearest pixels up to the smallest whole multiple of the page that is no smaller than the
 // output, then linear to the output, sampled at pixel centres. Weights round to 1/256, so
 // whole multiples need no blending at all.

@@ -7,15 +7,6 @@
 
 namespace wire {
 
-namespace {
-
-// The smallest whole multiple of `unit` that is at least `size`, and at least `unit`.
-int CeilMultiple(int size, int unit) {
-  return std::max(1, (size + unit - 1) / unit) * unit;
-}
-
-}  // namespace
-
 ScreenLayout LayoutFor(int output_w, int output_h) {
   output_w = std::max(output_w, 1);
   output_h = std::max(output_h, 1);
@@ -35,13 +26,22 @@ ScreenLayout LayoutFor(int output_w, int output_h) {
   picture.h = std::max(picture.h, 1);
   picture.x = (output_w - picture.w) / 2;
   picture.y = (output_h - picture.h) / 2;
-  layout.prescale_w = CeilMultiple(picture.w, kScreenWidthPx);
-  layout.prescale_h = CeilMultiple(picture.h, kScreenHeightPx);
+  layout.prescale_w = SharpFactor(kScreenWidthPx, picture.w) * kScreenWidthPx;
+  layout.prescale_h = SharpFactor(kScreenHeightPx, picture.h) * kScreenHeightPx;
   return layout;
 }
 
-int InitialWindowScale(int usable_w, int usable_h) {
-  return std::max(1, std::min(usable_w / kMonitorWidthPx, usable_h / kMonitorHeightPx));
+int SharpFactor(int page_size, int output_size) {
+  return std::max(1, (output_size + page_size - 1) / page_size);
+}
+
+PixelSize InitialWindowSize(int usable_w, int usable_h) {
+  // No desktop size to go by: one whole multiple.
+  if (usable_w <= 0 || usable_h <= 0) return {kMonitorWidthPx, kMonitorHeightPx};
+  const int scale = std::min(usable_w / kMonitorWidthPx, usable_h / kMonitorHeightPx);
+  if (scale >= 1) return {kMonitorWidthPx * scale, kMonitorHeightPx * scale};
+  const PixelRect fit = LayoutFor(usable_w, usable_h).picture;
+  return {fit.w, fit.h};
 }
 
 }  // namespace wire

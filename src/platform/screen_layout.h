@@ -26,7 +26,18 @@ struct ScreenLayout {
 
 ScreenLayout LayoutFor(int output_w, int output_h);
 
-// The largest whole multiple of 640 x 480 that fits `usable_w` x `usable_h`, at least 1.
-int InitialWindowScale(int usable_w, int usable_h);
+// The sharp-scaling rule along one axis: `page_size` pixels are first repeated this many
+// times, the smallest whole number that reaches `output_size` (at least 1), and only the last
+// step, down to the output, blends.
+int SharpFactor(int page_size, int output_size);
+
+struct PixelSize {
+  int w = 0;
+  int h = 0;
+};
+
+// The window's first size: the largest whole multiple of 640 x 480 that fits `usable_w` x
+// `usable_h`, or on a desktop too small for even one, the largest 4:3 size that fits it.
+PixelSize InitialWindowSize(int usable_w, int usable_h);
 
 }  // namespace wire

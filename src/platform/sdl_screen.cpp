@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "platform/palette.h"
 #include "platform/screen_layout.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_window_icon.h"
 
 namespace wire {
 
@@ -44,10 +46,10 @@ bool ShowsNothing() {
   return requested == nullptr || name != requested;
 }
 
-int StartScale() {
+PixelSize StartSize() {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return InitialWindowScale(usable.w, usable.h);
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kMonitorWidthPx, kMonitorHeightPx};
+  return InitialWindowSize(usable.w, usable.h);
 }
 
 }  // namespace
@@ -76,15 +78,16 @@ bool SdlScreen::Create() {
     std::fputs("wiredemo: no display to open a window on\n", stderr);
     return false;
   }
-  const int scale = StartScale();
+  const PixelSize size = StartSize();
   window_ = SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kMonitorWidthPx * scale, kMonitorHeightPx * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     ReportFailure("cannot open the window");
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kMonitorWidthPx / 4, kMonitorHeightPx / 4);
+  SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
+                           std::min(kMonitorHeightPx / 4, size.h));
+  ShowWindowIcon(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
     if (SDL_GetWindowSurface(window_) != nullptr) return true;

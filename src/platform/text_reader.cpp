@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <new>
 
 namespace wire {
 namespace {
@@ -47,8 +48,13 @@ TextReader::OpenStatus TextReader::Open(const std::filesystem::path& path) {
   // A regular file reads the same either way; blocking reads keep EAGAIN out of the way.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  buffer_.reset(new (std::nothrow) char[kBufferSize]);
+  if (buffer_ == nullptr) {
+    error_ = FileError{kErrorOutOfMemory, ErrorSite::kFileOpen};
+    ::close(fd);
+    return OpenStatus::kFailed;
+  }
   fd_ = fd;
-  buffer_ = std::make_unique<char[]>(kBufferSize);
   cur_ = end_ = buffer_.get();
   return OpenStatus::kOpened;
 }
@@ -74,6 +80,14 @@ bool TextReader::ReadLine(TextLine& line) {
   if (done_ || !Available(ErrorSite::kFileEof)) return false;
   if (*cur_ == kCtrlZ) {
     StopAtCtrlZ(line, true);
+    return false;
+  }
+  // All the room a line can need, at once: a line never fails half-read for want of memory.
+  try {
+    line.text.reserve(TextLine::kMaxLength);
+  } catch (const std::bad_alloc&) {
+    error_ = FileError{kErrorOutOfMemory, ErrorSite::kFileRead};
+    done_ = true;
     return false;
   }
   line.text.clear();

@@ -46,7 +46,8 @@ class TextReader {
   TextReader& operator=(const TextReader&) = delete;
 
   // Opens `path` read-only. A FIFO, device or directory is never read (so nothing can
-  // block): it gives kNotRegularFile and stays closed. kFailed sets error().
+  // block): it gives kNotRegularFile and stays closed. kFailed sets error(), also when there
+  // is no memory for the buffer (run-time error 203).
   OpenStatus Open(const std::filesystem::path& path);
 
   // Reads the next line into `line`. False at the end of the file or after a failure.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/model_loader.h"
+#include "sbtool/atomic_output.h"
 #include "sbtool/commands.h"
 #include "sbtool/model_json.h"
 
@@ -23,8 +24,12 @@ int Dump(const std::string& file) {
                          : ": no such file\n");
     return 2;
   }
-  std::cout << ModelToJson(model).dump(2) << '\n';
-  return 0;
+  AtomicOutput out(AtomicOutput::kStandardStream);
+  out.Write(ModelToJson(model).dump(2) + '\n');
+  const WriteStatus written = out.Commit();
+  if (written.ok()) return 0;
+  std::cerr << "sbtool dump: " << written.error << '\n';
+  return 2;
 }
 
 }  // namespace

@@ -29,4 +29,9 @@ const wire::Page& FrameSource::DrawNext() {
   return step_->DrawNextFrame();
 }
 
+std::span<const wire::WireModel> FrameSource::Models() {
+  if (scene_) return scene_->Models();
+  return {&*model_, 1};
+}
+
 }  // namespace sbtool

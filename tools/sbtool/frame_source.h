@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
@@ -25,6 +26,8 @@ class FrameSource {
   // Draws the next frame of the loop and returns it.
   const wire::Page& DrawNext();
   int FramesDrawn() const { return static_cast<int>(step_->FramesRun()); }
+  // The models in drawing order, as of the last frame drawn.
+  std::span<const wire::WireModel> Models();
 
  private:
   FrameSource();

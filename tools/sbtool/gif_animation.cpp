@@ -1,12 +1,8 @@
 #include "sbtool/gif_animation.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/palette.h"
@@ -26,28 +22,22 @@ ColorMapObject* StandardColorMap() {
   return GifMakeMapObject(static_cast<int>(wire::kStandardPalette.size()), colors);
 }
 
-// Failures of the file itself, which errno explains better than giflib's words do.
-bool IsFileFailure(int gif_error) {
-  return gif_error == E_GIF_ERR_OPEN_FAILED || gif_error == E_GIF_ERR_WRITE_FAILED ||
-         gif_error == E_GIF_ERR_CLOSE_FAILED || gif_error == E_GIF_ERR_DISK_IS_FULL;
+int WriteBytes(GifFileType* gif, const GifByteType* data, int length) {
+  auto* out = static_cast<AtomicOutput*>(gif->UserData);
+  return out->Write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)})
+             ? length
+             : 0;
 }
 
 }  // namespace
 
-GifAnimation::GifAnimation(const std::filesystem::path& path, int width_px, int height_px)
-    : path_(path), width_px_(width_px), height_px_(height_px) {
-  // Opened here rather than by giflib, which would make the file readable by its owner only.
-  errno = 0;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) {
-    Fail(E_GIF_ERR_OPEN_FAILED);
-    return;
-  }
+GifAnimation::GifAnimation(AtomicOutput& out, int width_px, int height_px)
+    : out_(out), width_px_(width_px), height_px_(height_px) {
+  if (!out_.ok()) return;
   int gif_error = 0;
-  gif_ = EGifOpenFileHandle(fd, &gif_error);
+  gif_ = EGifOpen(&out_, WriteBytes, &gif_error);
   if (gif_ == nullptr) {
     Fail(gif_error);
-    ::close(fd);
     return;
   }
   WriteHeader();
@@ -58,11 +48,11 @@ GifAnimation::~GifAnimation() {
   if (gif_ != nullptr) Abandon();
 }
 
+// A failed write has already been recorded by the output, in better words than giflib's.
 void GifAnimation::Fail(int gif_error) {
-  if (!error_.empty()) return;
-  const char* reason =
-      IsFileFailure(gif_error) && errno != 0 ? std::strerror(errno) : GifErrorString(gif_error);
-  error_ = "cannot write " + path_.string() + ": " + (reason != nullptr ? reason : "write error");
+  if (!out_.ok()) return;
+  const char* reason = GifErrorString(gif_error);
+  out_.Fail(reason != nullptr ? reason : "cannot encode a GIF");
 }
 
 bool GifAnimation::Succeeded(int result) {
@@ -80,7 +70,7 @@ void GifAnimation::WriteHeader() {
 
 // The application block that makes viewers repeat the animation forever (count 0).
 void GifAnimation::WriteLoopBlock() {
-  if (!error_.empty()) return;
+  if (!ok()) return;
   static constexpr GifByteType kLoopApplication[] = "NETSCAPE2.0";
   static constexpr GifByteType kLoopForever[] = {1, 0, 0};
   Succeeded(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE)) &&
@@ -90,7 +80,7 @@ void GifAnimation::WriteLoopBlock() {
 }
 
 void GifAnimation::AddFrame(const IndexedImage& frame, int delay_cs) {
-  if (!error_.empty()) return;
+  if (!ok()) return;
   WriteDelay(delay_cs);
   WritePixels(frame);
 }
@@ -117,27 +107,19 @@ void GifAnimation::WritePixels(const IndexedImage& frame) {
 }
 
 WriteStatus GifAnimation::Finish() {
-  if (gif_ == nullptr || !error_.empty()) {
-    if (gif_ != nullptr) Abandon();
-    return {error_};
+  if (gif_ != nullptr) {
+    int gif_error = 0;
+    const int result = EGifCloseFile(gif_, &gif_error);  // frees gif_ whatever the result
+    gif_ = nullptr;
+    if (result == GIF_ERROR) Fail(gif_error);
   }
-  int gif_error = 0;
-  errno = 0;
-  const int result = EGifCloseFile(gif_, &gif_error);  // frees gif_ whatever the result
-  gif_ = nullptr;
-  if (result == GIF_ERROR) {
-    Fail(gif_error);
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
-  }
-  return {error_};
+  return out_.Commit();
 }
 
 void GifAnimation::Abandon() {
   EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
-  std::error_code ignored;
-  std::filesystem::remove(path_, ignored);
+  out_.Fail("the animation was not finished");
 }
 
 }  // namespace sbtool

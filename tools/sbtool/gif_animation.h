@@ -1,8 +1,6 @@
 #pragma once
 
-#include <filesystem>
-#include <string>
-
+#include "sbtool/atomic_output.h"
 #include "sbtool/indexed_image.h"
 #include "sbtool/write_status.h"
 
@@ -11,11 +9,12 @@ struct GifFileType;
 namespace sbtool {
 
 // An animated GIF written frame by frame: whole frames of one size in the 16 colours of the
-// standard palette (the global colour table), looping forever. The first failure is kept and
-// every later call does nothing; Finish reports it. A file not finished is removed.
+// standard palette (the global colour table), looping forever, written to `out`. The first
+// failure is kept (in `out`) and every later call does nothing; Finish reports it. An animation
+// not finished leaves `out` uncommitted.
 class GifAnimation {
  public:
-  GifAnimation(const std::filesystem::path& path, int width_px, int height_px);
+  GifAnimation(AtomicOutput& out, int width_px, int height_px);
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
@@ -25,9 +24,9 @@ class GifAnimation {
   void AddFrame(const IndexedImage& frame, int delay_cs);
 
   // False once something has failed.
-  bool ok() const { return error_.empty(); }
+  bool ok() const { return out_.ok(); }
 
-  // Completes the file.
+  // Completes the animation and commits `out`.
   WriteStatus Finish();
 
  private:
@@ -40,11 +39,10 @@ class GifAnimation {
   void Fail(int gif_error);
   void Abandon();
 
-  std::filesystem::path path_;
+  AtomicOutput& out_;
   int width_px_ = 0;
   int height_px_ = 0;
   GifFileType* gif_ = nullptr;
-  std::string error_;
 };
 
 }  // namespace sbtool

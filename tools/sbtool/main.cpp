@@ -1,9 +1,12 @@
 #include <CLI/CLI.hpp>
+#include <string>
 
+#include "project_info.h"
 #include "sbtool/commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"sbtool: check, dump and render wireframe model files (NAME.SB)"};
+  app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
   int exit_status = 0;
   sbtool::AddDumpCommand(app, exit_status);

@@ -2,9 +2,6 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "platform/palette.h"
@@ -27,9 +24,17 @@ void QuietError(png_structp png, png_const_charp /*message*/) {
   png_longjmp(png, 1);
 }
 
+void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<AtomicOutput*>(png_get_io_ptr(png));
+  if (!out->Write({reinterpret_cast<const char*>(data), length})) png_error(png, "write failed");
+}
+
+// The output is flushed once, when it is committed.
+void FlushNothing(png_structp /*png*/) {}
+
 // libpng reports failures by jumping back to the setjmp below, so this function holds nothing
 // that needs destroying: the rows are owned by the caller.
-bool EncodePng(std::FILE* file, const IndexedImage& image, png_bytepp rows) {
+bool EncodePng(AtomicOutput& out, const IndexedImage& image, png_bytepp rows) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -37,7 +42,7 @@ bool EncodePng(std::FILE* file, const IndexedImage& image, png_bytepp rows) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, WriteBytes, FlushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(image.width_px),
                static_cast<png_uint_32>(image.height_px), 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -56,20 +61,10 @@ bool EncodePng(std::FILE* file, const IndexedImage& image, png_bytepp rows) {
 
 }  // namespace
 
-WriteStatus WritePng(const std::filesystem::path& path, const IndexedImage& image) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return {"cannot write " + path.string() + ": " + std::strerror(errno)};
+WriteStatus WritePng(AtomicOutput& out, const IndexedImage& image) {
   std::vector<png_bytep> rows = RowPointers(image);
-  errno = 0;
-  const bool encoded = EncodePng(file, image, rows.data());
-  int error_number = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (encoded && closed) return {};
-  if (!closed) error_number = errno;
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  return {"cannot write " + path.string() + ": " +
-          (error_number != 0 ? std::strerror(error_number) : "write error")};
+  if (out.ok() && !EncodePng(out, image, rows.data()) && out.ok()) out.Fail("cannot encode a PNG");
+  return out.Commit();
 }
 
 }  // namespace sbtool

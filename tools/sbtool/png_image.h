@@ -1,15 +1,13 @@
 #pragma once
 
-#include <filesystem>
-
+#include "sbtool/atomic_output.h"
 #include "sbtool/indexed_image.h"
 #include "sbtool/write_status.h"
 
 namespace sbtool {
 
 // Writes `image` as an 8-bit palette PNG with the 16 colours of the standard palette, so that
-// every pixel's palette index is its colour index. A file that cannot be written completely is
-// removed.
-WriteStatus WritePng(const std::filesystem::path& path, const IndexedImage& image);
+// every pixel's palette index is its colour index, to `out`, and commits it.
+WriteStatus WritePng(AtomicOutput& out, const IndexedImage& image);
 
 }  // namespace sbtool

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 #include <type_traits>
 
 #include "model/model_list.h"
@@ -167,7 +168,31 @@ void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldLayout& layo
                "), the last point read"}));
 }
 
+namespace {
+
+// What stands before a keyword that does not begin its line, which makes the loader skip
+// the record: text editors add a byte order mark, and indenting looks harmless.
+std::optional<std::string_view> WhatHidesKeyword(std::string_view text) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view rest = text;
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  if (rest.size() == text.size() ||
+      !(rest.starts_with(wire::kPointKeyword) || rest.starts_with(wire::kLineKeyword)))
+    return std::nullopt;
+  if (text.starts_with(kByteOrderMark)) return "a UTF-8 byte order mark";
+  return text[0] == '\t' ? "a tab" : "a blank";
+}
+
+}  // namespace
+
 void RecordChecker::CheckOther(const wire::TextLine& line) {
+  if (const auto hider = WhatHidesKeyword(line.text)) {
+    Add(line.number, 1,
+        Message({"the record is not read: ", *hider,
+                 " stands before its keyword, which must begin in column 1"}));
+    return;
+  }
   for (const std::string_view keyword : {wire::kPointKeyword, wire::kLineKeyword}) {
     const std::string_view text = line.text;
     if (text.size() < keyword.size() ||

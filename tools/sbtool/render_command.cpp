@@ -24,7 +24,7 @@ CLI::Validator Quiet(CLI::Validator check) {
 
 std::string ValidOutputName(const std::string& name) {
   if (FormatOfOutput(name)) return {};
-  return "the output must be a .png or a .gif file";
+  return "the output must be a .png, .gif or .svg file";
 }
 
 // The loader reads regular files only (a symbolic link is followed).
@@ -39,9 +39,10 @@ std::string ValidModelFile(const std::string& name) {
 void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job) {
   job.format = *FormatOfOutput(job.output);
   if (job.format == ImageFormat::kGif && render.count("--frame") > 0) {
-    throw CLI::ValidationError("--frame", "is for PNG output; a GIF shows frames 1 to --frames");
+    throw CLI::ValidationError("--frame",
+                               "is for PNG and SVG output; a GIF shows frames 1 to --frames");
   }
-  if (job.format == ImageFormat::kPng &&
+  if (job.format != ImageFormat::kGif &&
       (render.count("--frames") + render.count("--timing")) > 0) {
     throw CLI::ValidationError("--frames/--timing", "are for GIF output");
   }
@@ -65,11 +66,13 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
 }
 
 void AddOutputOptions(CLI::App& render, RenderJob& job) {
-  render.add_option("-o,--output", job.output, "The image to write: OUT.png or OUT.gif")
+  render
+      .add_option("-o,--output", job.output,
+                  "The image to write: OUT.png, OUT.gif or OUT.svg (the frame as vector lines)")
       ->required()
       ->type_name("OUT")
       ->check(CLI::Validator(ValidOutputName, ""));
-  render.add_option("--frame", job.frame, "PNG: the picture after N frames of the loop")
+  render.add_option("--frame", job.frame, "PNG, SVG: the picture after N frames of the loop")
       ->type_name("N")
       ->check(CLI::Range(1, kMaxFrame))
       ->capture_default_str();
@@ -97,8 +100,8 @@ void AddOutputOptions(CLI::App& render, RenderJob& job) {
 void AddRenderCommand(CLI::App& app, int& exit_status) {
   CLI::App* render = app.add_subcommand(
       "render",
-      "Draw frames of the demo, or of one model file alone, to a PNG or an animated GIF; no "
-      "display needed");
+      "Draw frames of the demo, or of one model file alone, to a PNG, an animated GIF or an "
+      "SVG; no display needed");
   auto job = std::make_shared<RenderJob>();
   AddSourceOptions(*render, *job);
   AddOutputOptions(*render, *job);

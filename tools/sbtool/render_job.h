@@ -8,7 +8,7 @@
 
 namespace sbtool {
 
-enum class ImageFormat { kPng, kGif };
+enum class ImageFormat { kPng, kGif, kSvg };
 
 // What `sbtool render` is asked to draw and write.
 struct RenderJob {
@@ -18,7 +18,7 @@ struct RenderJob {
   std::filesystem::path model;
   std::filesystem::path output;
   ImageFormat format = ImageFormat::kPng;
-  // PNG: the picture after this many frames of the loop.
+  // PNG and SVG: the picture after this many frames of the loop.
   int frame = 1;
   // GIF: frames 1 to this one.
   int frames = 70;

@@ -1,4 +1,4 @@
-#include "platform/clip_line.h"
+#include "platform/line_clipper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
-#include "platform/unclipped_line.h"
+#include "platform/line_pixels.h"
 
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "platform/line_clipper.h"
 
 namespace wire {
 namespace {
@@ -151,13 +154,20 @@ void DrawMostlyVertical(Page& page, int x1, int y1, int x2, int y2, std::uint8_t
 
 }  // namespace
 
-void DrawUnclippedLine(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
+void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
   if (y1 == y2) return DrawHorizontal(page, x1, x2, y1, color);
   if (x1 == x2) return DrawVertical(page, x1, y1, y2, color);
   const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
   const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
   if (adx >= ady) return DrawMostlyHorizontal(page, x1, y1, x2, y2, color);
   DrawMostlyVertical(page, x1, y1, x2, y2, color);
+}
+
+void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                    std::uint8_t color) {
+  const std::optional<ScreenSegment> visible = ClipLine(x1, y1, x2, y2);
+  if (!visible) return;
+  DrawLinePixelsUnchecked(page, visible->x1, visible->y1, visible->x2, visible->y2, color);
 }
 
 }  // namespace wire

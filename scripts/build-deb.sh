@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a clean copy of the sources (what git tracks, as it is in the
+# working tree) into build/deb/, then checks it with lintian: no errors, no warnings.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+cd "$root"
+dpkg-checkbuilddeps
+
+version=$(dpkg-parsechangelog -S Version)
+out=build/deb
+source_copy="$out/wiredemo-${version%-*}"
+rm -rf "$out"
+mkdir -p "$source_copy"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$source_copy"
+else
+  tar --exclude=./build -cf - . | tar -xf - -C "$source_copy"
+fi
+
+jobs=${WIREDEMO_JOBS:-6}
+(cd "$source_copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
+  dpkg-buildpackage -us -uc -b)
+rm -rf "$source_copy"
+
+deb=$(ls "$out"/wiredemo_"$version"_*.deb)
+lintian --fail-on error,warning --info "$deb"
+echo "Built $deb ($(du -k "$deb" | cut -f1) KiB)"

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "model/wire_model.h"
+#include "sbtool/indexed_image.h"
+#include "sbtool/write_status.h"
+
+namespace sbtool {
+
+// A frame as vector lines: the dark grey page, then each model's points and lines in drawing
+// order, each line from pixel centre to pixel centre of its projected ends, as the page has
+// them. The view is the 640 x 350 page, stretched to the enlarged size (so --aspect gives 4:3).
+// `models` must have been drawn, so their points hold this frame's screen positions.
+std::string SvgOfFrame(std::span<const wire::WireModel> models, const Enlargement& how);
+
+// Writes `svg`; a file that cannot be written completely is removed.
+WriteStatus WriteSvg(const std::filesystem::path& path, const std::string& svg);
+
+}  // namespace sbtool
