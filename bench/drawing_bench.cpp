@@ -16,9 +16,10 @@
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
+#include "model/model_error_sites.h"
 #include "model/wire_model.h"
-#include "platform/line_clipper.h"
 #include "platform/graphics.h"
+#include "platform/line_clipper.h"
 
 namespace wire {
 namespace {
@@ -143,7 +144,7 @@ BENCHMARK(BM_SdlDrawLine500)->Arg(0)->Arg(2);
 WireModel LimitModel() {
   constexpr int kRings = 90;
   constexpr int kSegments = 91;
-  WireModel model(120, 25, 400, 300, "");
+  WireModel model(120, 25, 400, 300);
   std::vector<ModelPoint*> points;
   for (int r = 0; r < kRings; ++r) {
     const double u = 2 * std::numbers::pi * r / kRings;
@@ -158,8 +159,8 @@ WireModel LimitModel() {
   for (int r = 0; r < kRings; ++r) {
     for (int s = 0; s < kSegments; ++s) {
       ModelPoint* p = points[r * kSegments + s];
-      model.Lines.Append(ErrorSite::kLineAppend, p, points[r * kSegments + (s + 1) % kSegments]);
-      model.Lines.Append(ErrorSite::kLineAppend, p, points[((r + 1) % kRings) * kSegments + s]);
+      model.Lines.Append(error_site::kLineAppend, p, points[r * kSegments + (s + 1) % kSegments]);
+      model.Lines.Append(error_site::kLineAppend, p, points[((r + 1) % kRings) * kSegments + s]);
     }
   }
   return model;

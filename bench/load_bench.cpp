@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "model/model_error_sites.h"
 #include "model/model_list.h"
 #include "model/model_loader.h"
 #include "model/model_record.h"
@@ -89,7 +90,7 @@ void WalkingLoad(WireModel& model, const fs::path& path) {
       const wire::LineRecord r = wire::ParseLineRecord(line.text);
       wire::ModelPoint* from = WalkingFindPoint(model, r.ends[0].value);
       wire::ModelPoint* to = WalkingFindPoint(model, r.ends[1].value);
-      if (from != nullptr) model.Lines.Append(wire::ErrorSite::kLineAppend, from, to);
+      if (from != nullptr) model.Lines.Append(wire::error_site::kLineAppend, from, to);
     }
   }
   reader.Close();

@@ -142,7 +142,8 @@ class Child {
   std::optional<int> exit_code_;
 };
 
-// Xvfb on a display number it chooses itself and reports once it accepts clients.
+// Xvfb on a display number it chooses itself and reports once it accepts clients. It keeps its
+// settings (a keyboard layout) when its last client leaves.
 class XServer {
  public:
   explicit XServer(const std::string& screen = "1024x768x24") {
@@ -151,9 +152,10 @@ class XServer {
     Child::Options options;
     options.quiet_stderr = true;
     options.inherited_fd = fds[1];
-    server_.emplace(std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]),
-                                             "-nolisten", "tcp", "-br", "-screen", "0", screen},
-                    options);
+    server_.emplace(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten",
+                                 "tcp", "-noreset", "-br", "-screen", "0", screen},
+        options);
     ::close(fds[1]);
     display_ = ReadDisplayNumber(fds[0]);
     ::close(fds[0]);
@@ -357,6 +359,29 @@ TEST_F(SmallScreenTest, WindowOpensAtTheLargestFourByThreeSizeThatFits) {
   PressKey("space");
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
 }
+
+// A letter of a national layout is a keystroke too, whether the code page has it (a-umlaut,
+// u-grave) or not (o-slash). Letters on the digit row are no test: SDL reports their digits.
+struct NationalKey {
+  const char* layout;
+  const char* key;
+};
+
+class NationalKeyTest : public DemoE2eTest, public testing::WithParamInterface<NationalKey> {};
+
+TEST_P(NationalKeyTest, EndsTheDemoWithCode0) {
+  ASSERT_EQ(X({"setxkbmap", GetParam().layout}).exit_code, 0) << GetParam().layout;
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  PressKey(GetParam().key);
+  ASSERT_EQ(demo_->WaitExit(kExitTimeout), 0) << "no keystroke for " << GetParam().key;
+  EXPECT_EQ(demo_->Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NationalKeyTest,
+                         testing::Values(NationalKey{"de", "adiaeresis"},
+                                         NationalKey{"fr", "ugrave"}, NationalKey{"no", "oslash"}),
+                         [](const auto& info) { return std::string(info.param.key); });
 
 TEST_F(DemoE2eTest, AModifierAloneIsNoKeystroke) {
   test::TempDir empty;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "model/model_error_sites.h"
 #include "model/wire_model.h"
 #include "page_pixels.h"
 #include "platform/graphics.h"
@@ -29,12 +30,12 @@ class DrawTest : public ::testing::Test {
     return model_.Points.Append(static_cast<Integer>(model_.Points.Count() + 1), x, y, z);
   }
   void AddLine(ModelPoint& from, ModelPoint& to) {
-    model_.Lines.Append(ErrorSite::kLineAppend, &from, &to);
+    model_.Lines.Append(error_site::kLineAppend, &from, &to);
   }
   PixelSet Changed() const { return PixelsNotIn(graphics_.PageAt(1), kBackground); }
 
   Graphics graphics_;
-  WireModel model_{120, 25, 400, 300, ""};
+  WireModel model_{120, 25, 400, 300};
 };
 
 TEST_F(DrawTest, AnEmptyModelDrawsNothingAndKeepsTheDrawColour) {

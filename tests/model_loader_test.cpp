@@ -99,10 +99,11 @@ TEST(LoaderTest, LoadFindsTheFileByTheNameRuleAndReplacesTheOldModel) {
   fs::copy_file(kFixtures / "triangle_crlf.SB", dir.path() / "TRIANGLE.SB");
   dir.Write("Other.SB", "Point      1\r\n");
   const test::ScopedCurrentDir here(dir.path());
-  WireModel model(0, 0, 10, 10, "Tri-angle, the first");
+  WireModel model(0, 0, 10, 10);
+  LoadModel(model, ".", "Tri-angle, the first");
   EXPECT_EQ(Describe(model), kTriangle) << "found ignoring case, from its first 8 letters";
   model.SetAngles(1, 2, 3);
-  model.Load("Other");
+  LoadModel(model, ".", "Other");
   EXPECT_EQ(Describe(model), "1:0,0,0 |");
   EXPECT_EQ(model.AngleZ, 3);
 }

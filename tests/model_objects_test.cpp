@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "model/model_error_sites.h"
 #include "model/wire_model.h"
 
 namespace wire {
 namespace {
 
 TEST(WireModelTest, ConstructionSetsTheDefaultsAndTheBox) {
-  const WireModel model(120, 25, 400, 300, "");
+  const WireModel model(120, 25, 400, 300);
   EXPECT_EQ(model.Points.Count(), 0u);
   EXPECT_EQ(model.Lines.Count(), 0u);
   EXPECT_EQ(model.Left, 120);
@@ -40,7 +41,7 @@ TEST(WireModelTest, FindPointTakesTheFirstOfDuplicatesElseTheLastPoint) {
 TEST(WireModelTest, ClearReleasesEverythingButKeepsTheMotion) {
   WireModel model;
   model.Points.Append(1, 0, 0, 0);
-  model.Lines.Append(ErrorSite::kLineAppend, &model.Points.Last(), &model.Points.Last());
+  model.Lines.Append(error_site::kLineAppend, &model.Points.Last(), &model.Points.Last());
   model.SetAngles(1, 2, 3);
   model.Phase = 4;
   model.Clear();

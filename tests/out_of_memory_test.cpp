@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "model/model_error_sites.h"
 #include "model/model_loader.h"
 #include "model/wire_model.h"
 #include "test_support.h"
@@ -92,7 +93,7 @@ TEST_F(OutOfMemoryTest, AddingALineEndsWith203) {
       0, [&] { model.Points.Append(1, 0.0, 0.0, 0.0); },
       [&] {
         ModelPoint* p = &model.Points.Last();
-        model.Lines.Append(ErrorSite::kLineAppend, p, p);
+        model.Lines.Append(error_site::kLineAppend, p, p);
       });
   EXPECT_EQ(result.exit_code, 203) << "-1: ended by a signal (abort)";
   EXPECT_EQ(result.out, "Runtime error 203 at 0001:0020.\r\n");

@@ -35,7 +35,7 @@ class ProjectTest : public ::testing::TestWithParam<ProjectCase> {};
 
 TEST_P(ProjectTest, PlacesThePoint) {
   const ProjectCase& c = GetParam();
-  WireModel model(c.box.left, c.box.top, c.box.width, c.box.height, "");
+  WireModel model(c.box.left, c.box.top, c.box.width, c.box.height);
   model.SetAngles(c.angle_x, c.angle_y, c.angle_z);
   model.Scale = c.scale;
   ModelPoint p{1, c.x, c.y, c.z};
@@ -107,7 +107,7 @@ class ProjectFailureTest : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(ProjectFailureTest, EndsTheProgramWithARunTimeError) {
   const FailureCase& c = GetParam();
   const test::ProcessResult result = test::RunInChild([&c] {
-    WireModel model(0, 0, 0, 0, "");
+    WireModel model(0, 0, 0, 0);
     model.Scale = c.scale;
     ModelPoint p{1, c.x, c.y, 0};
     model.Project(p);

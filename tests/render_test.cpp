@@ -135,7 +135,7 @@ std::vector<Page> SceneFrames(int count) {
 Page SingleModelFrame(const fs::path& file, int frame) {
   auto graphics = std::make_unique<Graphics>();
   StartGraphics(*graphics);
-  WireModel model(120, 25, 400, 300, "");
+  WireModel model(120, 25, 400, 300);
   EXPECT_TRUE(LoadModelFile(model, file));
   FrameStep step(*graphics, std::span<WireModel>(&model, 1));
   for (int i = 1; i < frame; ++i) step.DrawNextFrame();

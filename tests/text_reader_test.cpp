@@ -109,7 +109,7 @@ TEST(TextReaderTest, AFailedOpenGivesTheDosErrorAtTheOpenSite) {
   TextReader missing;
   ASSERT_EQ(missing.Open(dir.path() / "none.SB"), TextReader::OpenStatus::kFailed);
   EXPECT_EQ(missing.error().code, kErrorFileNotFound);
-  EXPECT_EQ(missing.error().site, ErrorSite::kFileOpen);
+  EXPECT_EQ(missing.error().site, error_site::kFileOpen);
   TextReader no_path;
   ASSERT_EQ(no_path.Open(dir.Write("file", "") / "x.SB"), TextReader::OpenStatus::kFailed);
   EXPECT_EQ(no_path.error().code, kErrorPathNotFound);

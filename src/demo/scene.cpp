@@ -5,7 +5,7 @@
 namespace wire {
 
 WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir) {
-  WireModel model(settings.left, settings.top, settings.width, settings.height, "");
+  WireModel model(settings.left, settings.top, settings.width, settings.height);
   LoadModel(model, dir, settings.name);
   model.Step = settings.step;
   model.Scale = settings.scale;

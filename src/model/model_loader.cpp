@@ -1,5 +1,6 @@
 #include "model/model_loader.h"
 
+#include "model/model_error_sites.h"
 #include "model/model_file_name.h"
 #include "model/model_record.h"
 #include "platform/find_file.h"
@@ -19,7 +20,7 @@ void AddLine(WireModel& model, std::string_view text) {
   ModelPoint* to = model.FindPoint(record.ends[1].value);
   // Before the first point there is nothing to join.
   if (from == nullptr || to == nullptr) return;
-  model.Lines.Append(ErrorSite::kLineAppend, from, to);
+  model.Lines.Append(error_site::kLineAppend, from, to);
 }
 
 }  // namespace
@@ -64,10 +65,6 @@ void LoadModel(WireModel& model, const std::filesystem::path& dir, std::string_v
   const std::string found = FindFile(dir, ModelFileName(name));
   if (found.empty()) return;
   LoadModelFile(model, dir / found);
-}
-
-void WireModel::Load(std::string_view name) {
-  LoadModel(*this, ".", name);
 }
 
 }  // namespace wire

@@ -1,13 +1,15 @@
 #include "model/point_list.h"
 
+#include "model/model_error_sites.h"
+
 namespace wire {
 
 ModelPoint& PointList::Append(Integer number, Real x, Real y, Real z) {
-  ModelPoint& point = ModelList::Append(ErrorSite::kPointAppend, number, x, y, z);
+  ModelPoint& point = points_.Append(error_site::kPointAppend, number, x, y, z);
   try {
     first_by_number_.try_emplace(number, &point);
   } catch (const std::bad_alloc&) {
-    RunError(kErrorOutOfMemory, ErrorSite::kIndexAlloc);
+    RunError(kErrorOutOfMemory, error_site::kIndexAlloc);
   }
   return point;
 }
@@ -18,7 +20,7 @@ ModelPoint* PointList::FindFirst(Integer number) const {
 }
 
 void PointList::Forget() {
-  ModelList::Forget();
+  points_.Forget();
   first_by_number_.clear();
 }
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "model/wire_model.h"
-#include "platform/runtime_error.h"
+#include "model/model_error_sites.h"
 
 namespace wire {
 
@@ -18,7 +17,7 @@ namespace {
 // would hold it. Products need no check of their own: their factors are sines and cosines, and
 // a scale product is checked as the sum it becomes part of.
 Real InRange(Real value) {
-  return CheckedReal(value, ErrorSite::kProjectOverflow);
+  return CheckedReal(value, error_site::kProjectOverflow);
 }
 
 }  // namespace
@@ -27,25 +26,28 @@ std::int32_t RoundToScreen(Real value) {
   InRange(value);
   const Real rounded = std::round(value);
   if (rounded < -2147483648.0 || rounded > 2147483647.0) {
-    RunError(kErrorRangeCheck, ErrorSite::kProjectRound);
+    RunError(kErrorRangeCheck, error_site::kProjectRound);
   }
   return static_cast<std::int32_t>(rounded);
 }
 
-void ProjectPoint(const WireModel& model, const Rotation& r, ModelPoint& p) {
+ScreenPlacement ScreenPlacement::Of(Real angle_x, Real angle_y, Real angle_z, Real scale,
+                                    Integer left, Integer top, Integer width, Integer height) {
+  // The box centre is formed first and each point's offset added to it later, in this order.
+  return ScreenPlacement{Rotation::Of(angle_x, angle_y, angle_z), scale, left + width / 2.0,
+                         top + height / 2.0};
+}
+
+void ScreenPlacement::Place(ModelPoint& p) const {
+  const Rotation& r = rotation;
   // The signs fix which way a model turns for a growing angle.
   const Real y1 = InRange(p.Y * r.cx + p.Z * r.sx);
   const Real z1 = InRange(p.Z * r.cx - p.Y * r.sx);
   const Real x2 = InRange(p.X * r.cy + z1 * r.sy);
   const Real x3 = InRange(x2 * r.cz + y1 * r.sz);
   const Real y3 = InRange(y1 * r.cz - x2 * r.sz);
-  // The box centre is formed first and the offset added to it, in this order.
-  p.ScreenX = RoundToScreen((model.Left + model.Width / 2.0) + InRange(x3 * model.Scale));
-  p.ScreenY = RoundToScreen((model.Top + model.Height / 2.0) + InRange(y3 * model.Scale));
-}
-
-void WireModel::Project(ModelPoint& p) const {
-  ProjectPoint(*this, Rotation::Of(AngleX, AngleY, AngleZ), p);
+  p.ScreenX = RoundToScreen(centre_x + InRange(x3 * scale));
+  p.ScreenY = RoundToScreen(centre_y + InRange(y3 * scale));
 }
 
 }  // namespace wire

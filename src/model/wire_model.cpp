@@ -1,11 +1,15 @@
 #include "model/wire_model.h"
 
+#include <cmath>
+
+#include "model/model_error_sites.h"
+#include "model/projection.h"
+#include "platform/graphics.h"
+
 namespace wire {
 
-WireModel::WireModel(Integer left, Integer top, Integer width, Integer height,
-                     std::string_view name) {
+WireModel::WireModel(Integer left, Integer top, Integer width, Integer height) {
   SetWindow(left, top, width, height);
-  if (!name.empty()) Load(name);
 }
 
 void WireModel::SetWindow(Integer left, Integer top, Integer width, Integer height) {
@@ -30,6 +34,42 @@ ModelPoint* WireModel::FindPoint(Integer number) const {
   if (Points.Empty()) return nullptr;
   ModelPoint* first = Points.FindFirst(number);
   return first != nullptr ? first : &Points.Last();
+}
+
+void WireModel::Turn() {
+  Phase = CheckedReal(Phase + 0.01, error_site::kTurnOverflow);
+  const Real d1 = std::sin(Phase) * Step;
+  const Real d2 = std::cos(Phase) * Step;
+  SetAngles(CheckedReal(AngleX + d1, error_site::kTurnOverflow),
+            CheckedReal(AngleY + d2, error_site::kTurnOverflow),
+            CheckedReal(((d1 + d2) * 0.5) + AngleZ, error_site::kTurnOverflow));
+}
+
+namespace {
+
+ScreenPlacement PlacementOf(const WireModel& model) {
+  return ScreenPlacement::Of(model.AngleX, model.AngleY, model.AngleZ, model.Scale, model.Left,
+                             model.Top, model.Width, model.Height);
+}
+
+}  // namespace
+
+void WireModel::Project(ModelPoint& p) const {
+  PlacementOf(*this).Place(p);
+}
+
+void WireModel::Draw(Graphics& graphics) {
+  // Every point is placed before any line is drawn, so each line joins this frame's positions.
+  const ScreenPlacement placement = PlacementOf(*this);
+  for (ModelPoint& p : Points) {
+    placement.Place(p);
+    if (ShowPoints) graphics.PlotPixel(p.ScreenX, p.ScreenY, PointColor);
+  }
+  if (!ShowLines) return;
+  for (const ModelLine& line : Lines) {
+    graphics.SetDrawColor(LineColor);
+    graphics.DrawLine(line.From->ScreenX, line.From->ScreenY, line.To->ScreenX, line.To->ScreenY);
+  }
 }
 
 }  // namespace wire

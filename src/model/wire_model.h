@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "model/line_list.h"
 #include "model/point_list.h"
 #include "model/real.h"
@@ -13,13 +10,13 @@ class Graphics;
 
 // A wireframe model: numbered points, edges between them, and how it is shown and moved.
 // Fields are public: the demo sets Step, Scale and LineColor directly after construction.
+// The model knows nothing of files: the loader (model_loader.h) fills it.
 class WireModel {
  public:
   // An empty model with the box (0, 0, 0, 0).
   WireModel() = default;
-  // Init: the defaults, the screen box, and NAME.SB loaded from the current directory when
-  // `name` is not empty.
-  WireModel(Integer left, Integer top, Integer width, Integer height, std::string_view name);
+  // Init: the defaults and the screen box; LoadModel then reads the model's file.
+  WireModel(Integer left, Integer top, Integer width, Integer height);
 
   WireModel(const WireModel&) = delete;
   WireModel& operator=(const WireModel&) = delete;
@@ -33,9 +30,6 @@ class WireModel {
   // The first point with `number`; else the last point; nullptr when there are no points.
   ModelPoint* FindPoint(Integer number) const;
 
-  // Reads NAME.SB from the current directory (see model_loader.h). A missing file changes
-  // nothing.
-  void Load(std::string_view name);
   // Advances the motion by one frame.
   void Turn();
   // Computes p.ScreenX and p.ScreenY.

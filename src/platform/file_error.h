@@ -4,11 +4,21 @@
 
 namespace wire {
 
+namespace error_site {
+
+// Where the platform's file operations report a failure, unit 0002.
+inline constexpr ErrorSite kFileOpen{0x0002'0010};
+inline constexpr ErrorSite kFileRead{0x0002'0020};
+inline constexpr ErrorSite kFileEof{0x0002'0030};
+inline constexpr ErrorSite kFileClose{0x0002'0040};
+
+}  // namespace error_site
+
 // A failed file operation as the run-time error it ends the program with: the DOS error
 // number and the site that reports it. A code of 0 means nothing failed.
 struct FileError {
   int code = 0;
-  ErrorSite site = ErrorSite::kFileOpen;
+  ErrorSite site = error_site::kFileOpen;
 
   bool Failed() const { return code != 0; }
 };

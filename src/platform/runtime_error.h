@@ -20,21 +20,12 @@ inline constexpr int kErrorFloatOverflow = 205;
 inline constexpr int kErrorRangeCheck = 207;
 inline constexpr int kErrorListFull = 214;
 
-// Each place that can raise a run-time error has its own code location, printed as
-// SSSS:OOOO: the high half names the unit, the low half the site inside it. The values
-// are fixed so that a report means the same place in every build.
-enum class ErrorSite : std::uint32_t {
-  kPointAppend = 0x0001'0010,
-  kLineAppend = 0x0001'0020,
-  kIndexAlloc = 0x0001'0030,
-  kFileOpen = 0x0002'0010,
-  kFileRead = 0x0002'0020,
-  kFileEof = 0x0002'0030,
-  kFileClose = 0x0002'0040,
-  kProjectRound = 0x0003'0010,
-  kProjectOverflow = 0x0003'0020,
-  kTurnOverflow = 0x0004'0010,
-};
+// A place that can raise a run-time error, printed as its code location SSSS:OOOO: the high
+// half names the unit, the low half the site inside it. Each layer names its own sites in
+// namespace error_site, beside the code that raises them (the platform's file sites in
+// platform/file_error.h, the model's in model/model_error_sites.h). The values are fixed so
+// that a report means the same place in every build.
+enum class ErrorSite : std::uint32_t {};
 
 // "Runtime error NNN at SSSS:OOOO." without the line end.
 std::string FormatRunError(int code, ErrorSite site);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/code_page.h"
 #include "platform/key_buffer.h"
 
 namespace wire {
@@ -82,8 +83,24 @@ std::optional<std::uint8_t> ExtendedScanCode(SDL_Keycode key, std::uint16_t mod)
   return std::nullopt;
 }
 
+// A letter of the Latin-1 range in upper case: a-grave to thorn, but for the division sign.
+char32_t LatinUpper(char32_t c) {
+  return c >= 0xE0 && c <= 0xFE && c != 0xF7 ? c - 0x20 : c;
+}
+
+// A key of a national layout (ä, é, ß, ø...): its character in code page 437, in upper case
+// with Shift or Caps Lock, and where the code page lacks it, a '?' all the same, so that every
+// key still ends the demo.
+std::optional<std::uint8_t> NationalCharacter(SDL_Keycode key, std::uint16_t mod) {
+  if ((key & SDLK_SCANCODE_MASK) != 0) return std::nullopt;  // a key without a character
+  const bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
+  const auto c = static_cast<char32_t>(key);
+  return Cp437FromUnicode(upper ? LatinUpper(c) : c).value_or('?');
+}
+
 std::optional<std::uint8_t> PrintableCharacter(SDL_Keycode key, std::uint16_t mod) {
-  if (key < 0x20 || key > 0x7E) return std::nullopt;
+  if (key > 0x7E) return NationalCharacter(key, mod);
+  if (key < 0x20) return std::nullopt;
   const bool shift = (mod & KMOD_SHIFT) != 0;
   if (IsLetter(key)) {
     if ((mod & KMOD_CTRL) != 0) return static_cast<std::uint8_t>(key - SDLK_a + 1);

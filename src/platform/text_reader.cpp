@@ -32,12 +32,12 @@ TextReader::OpenStatus TextReader::Open(const std::filesystem::path& path) {
   // O_NONBLOCK keeps a FIFO from blocking the open; it is never read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    error_ = FileErrorFromErrno(errno, ErrorSite::kFileOpen);
+    error_ = FileErrorFromErrno(errno, error_site::kFileOpen);
     return OpenStatus::kFailed;
   }
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
-    error_ = FileErrorFromErrno(errno, ErrorSite::kFileOpen);
+    error_ = FileErrorFromErrno(errno, error_site::kFileOpen);
     ::close(fd);
     return OpenStatus::kFailed;
   }
@@ -50,7 +50,7 @@ TextReader::OpenStatus TextReader::Open(const std::filesystem::path& path) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   buffer_.reset(new (std::nothrow) char[kBufferSize]);
   if (buffer_ == nullptr) {
-    error_ = FileError{kErrorOutOfMemory, ErrorSite::kFileOpen};
+    error_ = FileError{kErrorOutOfMemory, error_site::kFileOpen};
     ::close(fd);
     return OpenStatus::kFailed;
   }
@@ -77,7 +77,7 @@ bool TextReader::Fill(ErrorSite site) {
 
 bool TextReader::ReadLine(TextLine& line) {
   // Testing for the end is the first read of a line: its failure is reported as such.
-  if (done_ || !Available(ErrorSite::kFileEof)) return false;
+  if (done_ || !Available(error_site::kFileEof)) return false;
   if (*cur_ == kCtrlZ) {
     StopAtCtrlZ(line, true);
     return false;
@@ -86,7 +86,7 @@ bool TextReader::ReadLine(TextLine& line) {
   try {
     line.text.reserve(TextLine::kMaxLength);
   } catch (const std::bad_alloc&) {
-    error_ = FileError{kErrorOutOfMemory, ErrorSite::kFileRead};
+    error_ = FileError{kErrorOutOfMemory, error_site::kFileRead};
     done_ = true;
     return false;
   }
@@ -108,7 +108,7 @@ bool TextReader::ReadLine(TextLine& line) {
     return true;
   }
   line.end = LineEnd::kCr;
-  if (Available(ErrorSite::kFileRead) && *cur_ == kLf) {
+  if (Available(error_site::kFileRead) && *cur_ == kLf) {
     ++cur_;
     line.end = LineEnd::kCrLf;
   }
@@ -116,7 +116,7 @@ bool TextReader::ReadLine(TextLine& line) {
 }
 
 void TextReader::TakeText(TextLine& line) {
-  while (Available(ErrorSite::kFileRead)) {
+  while (Available(error_site::kFileRead)) {
     const char* stop = std::find_if(cur_, end_, EndsText);
     const auto run = static_cast<std::size_t>(stop - cur_);
     const std::size_t room = TextLine::kMaxLength - line.text.size();
@@ -138,7 +138,7 @@ bool TextReader::TextFollowsCtrlZ() {
   ctrl_z_scanned_ = true;
   ++cur_;  // past the Ctrl-Z itself
   const auto is_text = [](char c) { return c != ' ' && c != '\t' && !EndsText(c); };
-  while (!text_after_ctrl_z_ && (cur_ != end_ || Fill(ErrorSite::kFileRead))) {
+  while (!text_after_ctrl_z_ && (cur_ != end_ || Fill(error_site::kFileRead))) {
     text_after_ctrl_z_ = std::any_of(cur_, end_, is_text);
     cur_ = end_;
   }
@@ -151,7 +151,7 @@ bool TextReader::Close() {
   fd_ = -1;
   // After EINTR the descriptor is gone all the same on Linux; only a real failure counts.
   if (result != 0 && errno != EINTR) {
-    error_ = FileErrorFromErrno(errno, ErrorSite::kFileClose);
+    error_ = FileErrorFromErrno(errno, error_site::kFileClose);
     return false;
   }
   return true;

@@ -1,14 +1,19 @@
 #include "sbtool/gif_timing.h"
 
-#include <cmath>
+#include <cstdint>
+
+#include "platform/retrace_clock.h"
 
 namespace sbtool {
 
 namespace {
 
-// When `frame` frames of the demo have been shown, in whole hundredths of a second.
-long long FrameEndCs(int frame) {
-  return std::llround(frame * 100.0 / kRetraceHz);
+constexpr std::int64_t kNsPerCs = 10'000'000;
+
+// When `frame` frames of the demo have been shown, in whole hundredths of a second (halves
+// rounded up).
+std::int64_t FrameEndCs(int frame) {
+  return (wire::RetraceStart(frame).count() + kNsPerCs / 2) / kNsPerCs;
 }
 
 }  // namespace

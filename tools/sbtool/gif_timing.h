@@ -2,9 +2,6 @@
 
 namespace sbtool {
 
-// The demo draws one frame per vertical retrace: a 25.175 MHz dot clock over 800 x 449 dots.
-inline constexpr double kRetraceHz = 25'175'000.0 / (800.0 * 449.0);
-
 // How an animated GIF spends its frame delays, which the format counts in hundredths of a
 // second.
 enum class GifTiming {
@@ -18,7 +15,8 @@ enum class GifTiming {
   kExact,
 };
 
-// The delay of `frame` (counted from 1) in hundredths of a second.
+// The delay of `frame` (counted from 1) in hundredths of a second. The demo draws one frame
+// per vertical retrace, so frames end where the retrace clock says the retraces start.
 int GifFrameDelayCs(GifTiming timing, int frame);
 
 }  // namespace sbtool

@@ -48,7 +48,9 @@ WriteStatus RenderPng(const RenderJob& job) {
 WriteStatus RenderSvg(const RenderJob& job) {
   std::unique_ptr<FrameSource> source = SourceFor(job);
   while (source->FramesDrawn() < job.frame) source->DrawNext();
-  return WriteSvg(job.output, SvgOfFrame(source->Models(), job.enlargement));
+  const std::string svg = SvgOfFrame(source->Models(), job.enlargement);
+  AtomicOutput out(job.output, InputsOf(job));
+  return WriteSvg(out, svg);
 }
 
 // Draws every frame of the animation once without keeping it. A model the demo cannot draw

@@ -1,8 +1,6 @@
 #include "sbtool/svg_picture.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "demo/scene.h"
@@ -61,17 +59,9 @@ std::string SvgOfFrame(std::span<const wire::WireModel> models, const Enlargemen
   return svg;
 }
 
-WriteStatus WriteSvg(const std::filesystem::path& path, const std::string& svg) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return {"cannot write " + path.string() + ": " + std::strerror(errno)};
-  const bool written = std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-  int error_number = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return {};
-  if (written) error_number = errno;
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
-  return {"cannot write " + path.string() + ": " + std::strerror(error_number)};
+WriteStatus WriteSvg(AtomicOutput& out, const std::string& svg) {
+  if (out.ok()) out.Write(svg);
+  return out.Commit();
 }
 
 }  // namespace sbtool

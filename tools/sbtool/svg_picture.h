@@ -1,10 +1,10 @@
 #pragma once
 
-#include <filesystem>
 #include <span>
 #include <string>
 
 #include "model/wire_model.h"
+#include "sbtool/atomic_output.h"
 #include "sbtool/indexed_image.h"
 #include "sbtool/write_status.h"
 
@@ -16,7 +16,7 @@ namespace sbtool {
 // `models` must have been drawn, so their points hold this frame's screen positions.
 std::string SvgOfFrame(std::span<const wire::WireModel> models, const Enlargement& how);
 
-// Writes `svg`; a file that cannot be written completely is removed.
-WriteStatus WriteSvg(const std::filesystem::path& path, const std::string& svg);
+// Writes `svg` to `out` and commits it.
+WriteStatus WriteSvg(AtomicOutput& out, const std::string& svg);
 
 }  // namespace sbtool
