@@ -39,8 +39,10 @@ const KeyCase kKeyCases[] = {
     {"ArrowLeft", {"ArrowLeft"}, {0, 0x4B}},
     {"Delete", {"Delete"}, {0, 0x53}},
     {"keypad 5 without Num Lock", {"Clear"}, {0, 0x4C}},
-    {"a letter outside ASCII", {"\xC3\xA4"}, {'?'}},
-    {"a letter outside the BMP", {"\xF0\x9D\x90\x80"}, {'?'}},
+    {"a letter of code page 437", {"\xC3\xA4"}, {0x84}},    // a umlaut
+    {"a capital of code page 437", {"\xC3\x84"}, {0x8E}},   // A umlaut
+    {"a letter code page 437 lacks", {"\xC3\xB5"}, {'?'}},  // o tilde
+    {"a character beyond 16 bits", {"\xF0\x9D\x90\x80"}, {'?'}},
     {"Ctrl+C", {"c", true}, {}, true},
     {"Ctrl+Shift+C", {"C", true, false, true}, {}, true},
     {"Ctrl+Break", {"Cancel", true}, {}, true},

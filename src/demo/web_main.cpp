@@ -14,9 +14,9 @@
 #include <string_view>
 
 #include "demo/dropped_model.h"
+#include "demo/frame_loop.h"
 #include "demo/frame_step.h"
 #include "demo/scene.h"
-#include "model/model_loader.h"
 #include "platform/dom_key.h"
 #include "platform/graphics.h"
 #include "platform/key_buffer.h"
@@ -67,7 +67,7 @@ class WebDemo {
       scene_.emplace(".");
       step_.emplace(graphics_, scene_->Models());
     } else {
-      single_.emplace(MakeSingleModel(single_model));
+      single_.emplace(MakeLoneModel(std::string(single_model)));
       step_.emplace(graphics_, std::span<WireModel>(&*single_, 1));
     }
     time_.Set(now_ms);
@@ -80,11 +80,7 @@ class WebDemo {
     time_.Set(now_ms);
     const FrameStep::DueFrames due = step_->RunDueFrames(*clock_, keys_);
     if (due.frames_run > 0) canvas_.Show(*due.shown);
-    if (due.loop_ended) {
-      while (keys_.KeyWaiting()) keys_.TakeKey();
-      graphics_.CloseGraphics();
-      std::exit(0);
-    }
+    if (due.loop_ended) std::exit(EndDemo(graphics_, keys_));
     return static_cast<int>(due.frames_run);
   }
 
@@ -95,13 +91,6 @@ class WebDemo {
   double FramesRun() const { return static_cast<double>(step_->FramesRun()); }
 
  private:
-  static WireModel MakeSingleModel(std::string_view file) {
-    const ModelSettings& box = kSceneModels[0];
-    WireModel model(box.left, box.top, box.width, box.height, "");
-    LoadModelFile(model, std::string(file));
-    return model;
-  }
-
   PageTime time_;
   PageKeys keys_;
   WebCanvas canvas_;

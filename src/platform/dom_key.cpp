@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/code_page.h"
 #include "platform/key_buffer.h"
 
 namespace wire {
@@ -36,9 +37,6 @@ constexpr NamedKey kControlKeys[] = {
 constexpr std::uint8_t kLetterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                                0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                                0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-// A character the demo's code page has no place for still is a keystroke.
-constexpr std::uint8_t kUnmappedCharacter = '?';
 
 std::optional<std::uint8_t> Lookup(std::string_view key, const auto& table) {
   for (const NamedKey& named : table) {
@@ -77,8 +75,11 @@ std::optional<std::uint8_t> AltScanCode(char32_t c) {
   return std::nullopt;
 }
 
+// A letter of a national layout (the browser has applied Shift and Caps Lock already) is its
+// character in code page 437, as on the desktop, and a '?' where the code page lacks it, so
+// that every key still ends the demo.
 std::uint8_t Character(char32_t c, bool ctrl) {
-  if (c >= 0x80) return kUnmappedCharacter;
+  if (c >= 0x80) return Cp437FromUnicode(c).value_or('?');
   const char lower = AsciiLower(c);
   if (ctrl && lower >= 'a' && lower <= 'z') return static_cast<std::uint8_t>(lower - 'a' + 1);
   return static_cast<std::uint8_t>(c);
