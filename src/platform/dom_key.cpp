@@ -5,6 +5,7 @@
 
 #include "platform/code_page.h"
 #include "platform/key_buffer.h"
+#include "platform/pc_scan_codes.h"
 
 namespace wire {
 
@@ -18,12 +19,29 @@ struct NamedKey {
 // Keys that exist only as extended keys. With Num Lock off the keypad's keys arrive under
 // these names too ("Clear" is its 5).
 constexpr NamedKey kExtendedKeys[] = {
-    {"F1", 0x3B},       {"F2", 0x3C},         {"F3", 0x3D},     {"F4", 0x3E},
-    {"F5", 0x3F},       {"F6", 0x40},         {"F7", 0x41},     {"F8", 0x42},
-    {"F9", 0x43},       {"F10", 0x44},        {"F11", 0x85},    {"F12", 0x86},
-    {"Home", 0x47},     {"ArrowUp", 0x48},    {"PageUp", 0x49}, {"ArrowLeft", 0x4B},
-    {"Clear", 0x4C},    {"ArrowRight", 0x4D}, {"End", 0x4F},    {"ArrowDown", 0x50},
-    {"PageDown", 0x51}, {"Insert", 0x52},     {"Delete", 0x53},
+    {"F1", scan_code::FunctionKey(1)},
+    {"F2", scan_code::FunctionKey(2)},
+    {"F3", scan_code::FunctionKey(3)},
+    {"F4", scan_code::FunctionKey(4)},
+    {"F5", scan_code::FunctionKey(5)},
+    {"F6", scan_code::FunctionKey(6)},
+    {"F7", scan_code::FunctionKey(7)},
+    {"F8", scan_code::FunctionKey(8)},
+    {"F9", scan_code::FunctionKey(9)},
+    {"F10", scan_code::FunctionKey(10)},
+    {"F11", scan_code::FunctionKey(11)},
+    {"F12", scan_code::FunctionKey(12)},
+    {"Home", scan_code::kHome},
+    {"ArrowUp", scan_code::kUp},
+    {"PageUp", scan_code::kPageUp},
+    {"ArrowLeft", scan_code::kLeft},
+    {"Clear", scan_code::kKeypadCentre},
+    {"ArrowRight", scan_code::kRight},
+    {"End", scan_code::kEnd},
+    {"ArrowDown", scan_code::kDown},
+    {"PageDown", scan_code::kPageDown},
+    {"Insert", scan_code::kInsert},
+    {"Delete", scan_code::kDelete},
 };
 
 constexpr NamedKey kControlKeys[] = {
@@ -32,11 +50,6 @@ constexpr NamedKey kControlKeys[] = {
     {"Backspace", 0x08},
     {"Tab", '\t'},
 };
-
-// Scan codes of the letter keys, 'a' to 'z', for Alt with a letter.
-constexpr std::uint8_t kLetterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                               0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                               0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 std::optional<std::uint8_t> Lookup(std::string_view key, const auto& table) {
   for (const NamedKey& named : table) {
@@ -69,9 +82,8 @@ bool IsBreak(const DomKeyPress& press) {
 
 std::optional<std::uint8_t> AltScanCode(char32_t c) {
   const char lower = AsciiLower(c);
-  if (lower >= 'a' && lower <= 'z') return kLetterScanCodes[lower - 'a'];
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
-  if (c == '0') return 0x81;
+  if (lower >= 'a' && lower <= 'z') return scan_code::AltLetter(lower);
+  if (c >= '0' && c <= '9') return scan_code::AltDigit(static_cast<char>(c));
   return std::nullopt;
 }
 
@@ -93,7 +105,7 @@ bool AddDomKeystroke(const DomKeyPress& press, KeyBuffer& keys) {
     return true;
   }
   if (press.key == "Tab" && press.shift) {
-    keys.PushExtended(0x0F);
+    keys.PushExtended(scan_code::kShiftTab);
     return true;
   }
   if (const auto scan_code = Lookup(press.key, kExtendedKeys)) {
