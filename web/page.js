@@ -37,6 +37,7 @@
     frameCostMs: [],     // time spent in each animation callback that drew a frame
     ready: false,        // true once a program has started
     runs: 0,             // programs started
+    lastTickMs: null,    // the clock's time at the last animation callback
     animationFrames: 0,  // animation callbacks the browser made
     useManualClock(startMs) { manualTimeMs = startMs; },
     advance(ms) {
@@ -175,7 +176,8 @@
     if (run === null) return;
     const instance = run;
     const started = performance.now();
-    const drawn = call(() => instance.module._wire_web_frame(instance.host, now()));
+    page.lastTickMs = now();
+    const drawn = call(() => instance.module._wire_web_frame(instance.host, page.lastTickMs));
     if (run !== instance) return;
     if (drawn > 0) {
       page.frameCostMs.push(performance.now() - started);

@@ -189,6 +189,15 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         runs = await self.page.evaluate(DROP % (json.dumps(name), json.dumps(text)))
         await self.page.wait_for(f"wiredemo.runs > {runs} || wiredemo.exitCode !== null")
 
+    async def choose_file(self, path):
+        """A file chosen with the page's file button."""
+        runs = await self.page.evaluate("wiredemo.runs")
+        document = await self.page.send("DOM.getDocument")
+        node = await self.page.send("DOM.querySelector", nodeId=document["root"]["nodeId"],
+                                    selector="#file")
+        await self.page.send("DOM.setFileInputFiles", files=[path], nodeId=node["nodeId"])
+        await self.page.wait_for(f"wiredemo.runs > {runs}")
+
     async def ended(self):
         await self.page.wait_for("wiredemo.exitCode !== null")
         return (await self.page.evaluate("wiredemo.exitCode"),
@@ -222,6 +231,14 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
                 self.assertLessEqual(abs(left * 2 + w - screen_w), 2)
                 self.assertLessEqual(abs(top * 2 + h - screen_h), 2)
         await self.page.send("Emulation.clearDeviceMetricsOverride")
+        # A double click on the picture toggles fullscreen, as in the desktop window.
+        for expected in (True, False):
+            for clicks in (1, 2):
+                for kind in ("mousePressed", "mouseReleased"):
+                    await self.page.send("Input.dispatchMouseEvent", type=kind, x=400, y=300,
+                                         button="left", clickCount=clicks)
+            await self.page.wait_for(
+                "(document.fullscreenElement !== null) === " + ("true" if expected else "false"))
 
     async def test_canvas_shows_the_shown_page_as_the_desktop_draws_it(self):
         await self.manual_restart()
@@ -242,10 +259,11 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
                     self.assertEqual(page, desktop_frame(frames - 1))
 
     async def test_pace_is_the_retrace_not_the_browser(self):
-        sample = "[wiredemo.frames, performance.now(), wiredemo.animationFrames]"
+        # Frames against the time the page ran them at, so the sampling adds no error.
+        sample = "[wiredemo.frames, wiredemo.lastTickMs, wiredemo.animationFrames]"
         await self.page.wait_for("wiredemo.frames > 10")
         frames0, ms0, callbacks0 = await self.page.evaluate(sample)
-        await asyncio.sleep(4)
+        await asyncio.sleep(5)
         frames1, ms1, callbacks1 = await self.page.evaluate(sample)
         rate = (frames1 - frames0) * 1000 / (ms1 - ms0)
         print(f"\npace: {rate:.3f} frames/s; the browser called "
@@ -259,10 +277,15 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         await asyncio.sleep(0.3)
         frames2 = await self.page.evaluate("wiredemo.frames")
         self.assertLess(frames2 - frames1, 70)
-        # And on a clock the test moves: a minute away runs only a handful of frames.
-        await self.manual_restart()
-        await self.run_to_frame(5)
-        self.assertLess(await self.page.evaluate("wiredemo.advance(60000)"), 20)
+        # On a clock the test moves: the same pace whatever the screen's refresh rate, and a
+        # minute away runs only a handful of frames.
+        for refresh_hz in (60, 75, 144):
+            await self.manual_restart()
+            frames = await self.page.evaluate(
+                f"(() => {{ for (let i = 0; i < {refresh_hz * 4}; ++i) "
+                f"wiredemo.advance(1000 / {refresh_hz}); return wiredemo.frames; }})()")
+            self.assertAlmostEqual(frames, 4 * 70.086, delta=1.5, msg=f"{refresh_hz} Hz")
+        self.assertLess(await self.page.evaluate("wiredemo.advance(60000)") - frames, 20)
 
     async def test_keys_end_the_demo(self):
         ctrl = 2
@@ -318,7 +341,7 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
             mine = os.path.join(directory, "Mine.SB")
             with open(mine, "w", newline="") as file:
                 file.write(SQUARE)
-            await self.drop("Mine.SB", SQUARE)
+            await self.choose_file(mine)
             await self.run_to_frame(41)
             self.assertEqual(await self.shown_page(), desktop_frame(40, model=mine))
             # Models that end the demo with a run-time error: the report, as the desktop
