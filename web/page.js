@@ -189,9 +189,10 @@
   }
 
   function animate() {
+    // The next callback first: a program that fails must not stop the page.
+    requestAnimationFrame(animate);
     page.animationFrames += 1;
     if (manualTimeMs === null) tick();
-    requestAnimationFrame(animate);
   }
 
   function resize() {
