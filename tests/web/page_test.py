@@ -210,9 +210,10 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         for url in requested:
             self.assertTrue(url.startswith(self.server.url), url)
         # Whole multiples of the page, fitted smoothly into the largest centred 4:3 box.
-        for width, height in [(1280, 1000), (700, 420), (500, 900)]:
+        for width, height, ratio in [(1280, 1000, 1), (700, 420, 1), (500, 900, 1),
+                                     (800, 600, 2)]:
             await self.page.send("Emulation.setDeviceMetricsOverride", width=width,
-                                 height=height, deviceScaleFactor=1, mobile=False)
+                                 height=height, deviceScaleFactor=ratio, mobile=False)
             await asyncio.sleep(0.2)
             box = await self.page.evaluate("""(() => {
               const c = document.getElementById('canvas').getBoundingClientRect();
@@ -222,10 +223,13 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
                       c.height, s.width, s.height];
             })()""")
             pixels_w, pixels_h, left, top, w, h, screen_w, screen_h = box
-            with self.subTest(window=(width, height), box=box):
+            with self.subTest(window=(width, height, ratio), box=box):
                 self.assertEqual((pixels_w % WIDTH, pixels_h % HEIGHT), (0, 0))
-                self.assertGreaterEqual(pixels_w, w)
-                self.assertGreaterEqual(pixels_h, h)
+                # No smaller than the picture in device pixels, and the least such multiple.
+                self.assertGreaterEqual(pixels_w, w * ratio - 1)
+                self.assertGreaterEqual(pixels_h, h * ratio - 1)
+                self.assertLess(pixels_w - WIDTH, w * ratio)
+                self.assertLess(pixels_h - HEIGHT, h * ratio)
                 self.assertLessEqual(abs(w * 3 - h * 4), 4)
                 self.assertTrue(abs(w - screen_w) <= 1 or abs(h - screen_h) <= 1)
                 self.assertLessEqual(abs(left * 2 + w - screen_w), 2)
