@@ -5,8 +5,6 @@
 // (0 at its normal end, a run-time error's number, 255 after a break), which the page sees.
 #include <emscripten.h>
 
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -18,43 +16,14 @@
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "platform/dom_key.h"
+#include "platform/given_time.h"
 #include "platform/graphics.h"
 #include "platform/key_buffer.h"
-#include "platform/key_source.h"
 #include "platform/retrace_clock.h"
-#include "platform/time_source.h"
 #include "platform/web_canvas.h"
 
 namespace wire {
 namespace {
-
-// The page's clock (performance.now(), or a test's stepped one), handed in at each animation
-// frame.
-class PageTime final : public TimeSource {
- public:
-  void Set(double now_ms) { now_ = std::chrono::nanoseconds{std::llround(now_ms * 1e6)}; }
-  std::chrono::nanoseconds Now() override { return now_; }
-  // The browser must never be blocked, so nothing here waits for a retrace: frames run from
-  // FrameStep::RunDueFrames, which only counts the retraces that have come.
-  void SleepUntil(std::chrono::nanoseconds) override {}
-
- private:
-  std::chrono::nanoseconds now_{0};
-};
-
-class PageKeys final : public KeySource {
- public:
-  KeyBuffer& Buffer() { return buffer_; }
-  bool KeyWaiting() override { return buffer_.KeyWaiting(); }
-  std::uint8_t TakeKey() override {
-    if (buffer_.BreakNoted()) EndOnBreak();
-    // The drain asks only while a key is waiting, and a page cannot wait for one.
-    return buffer_.Take().value_or(0);
-  }
-
- private:
-  KeyBuffer buffer_;
-};
 
 class WebDemo {
  public:
@@ -84,15 +53,15 @@ class WebDemo {
     return static_cast<int>(due.frames_run);
   }
 
-  bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_.Buffer()); }
+  bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
   void Resize(int width_px, int height_px, double ratio) {
     canvas_.Resize(width_px, height_px, ratio);
   }
   double FramesRun() const { return static_cast<double>(step_->FramesRun()); }
 
  private:
-  PageTime time_;
-  PageKeys keys_;
+  GivenTime time_;
+  KeyBuffer keys_;
   WebCanvas canvas_;
   Graphics graphics_;
   std::optional<Scene> scene_;
