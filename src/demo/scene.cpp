@@ -16,6 +16,13 @@ WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::p
   return model;
 }
 
+WireModel MakeLoneModel(const std::filesystem::path& file) {
+  const ModelSettings& box = kSceneModels[0];
+  WireModel model(box.left, box.top, box.width, box.height);
+  LoadModelFile(model, file);
+  return model;
+}
+
 Scene::Scene(const std::filesystem::path& dir) try
     : models_{MakeSceneModel(kSceneModels[0], dir), MakeSceneModel(kSceneModels[1], dir),
               MakeSceneModel(kSceneModels[2], dir), MakeSceneModel(kSceneModels[3], dir)} {
