@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return -1;
   }
 
-  wire::WireModel model(left, top, width, height, "");
+  wire::WireModel model(left, top, width, height);
   wire::TextReader reader(bytes);
   if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
   if (!Drawable(model)) return -1;

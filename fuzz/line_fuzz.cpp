@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/clip_line.h"
-#include "platform/clipped_line.h"
+#include "platform/line_clipper.h"
+#include "platform/line_pixels.h"
 #include "platform/page.h"
 
 namespace {
@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   forward->Reset();
   backward->Reset();
-  wire::DrawClippedLine(forward->page, x1, y1, x2, y2, color);
-  wire::DrawClippedLine(backward->page, x2, y2, x1, y1, color);
+  wire::DrawLinePixels(forward->page, x1, y1, x2, y2, color);
+  wire::DrawLinePixels(backward->page, x2, y2, x1, y1, color);
   if (!forward->GuardsIntact() || !backward->GuardsIntact()) __builtin_trap();
   if (forward->page != backward->page) __builtin_trap();
 

@@ -103,6 +103,24 @@ TEST_F(DrawTest, LinesAreDrawnInTheLineColourBetweenThisFramesPositions) {
   EXPECT_TRUE(PixelsNotIn(graphics_.PageAt(0), 0).empty()) << "the shown page is untouched";
 }
 
+// Points are plotted first, lines after: where a line crosses a point, the line's colour shows.
+TEST_F(DrawTest, LinesAreDrawnOverThePointsTheyCross) {
+  ModelPoint& left = AddPoint(-10, 0);  // (310, 175)
+  AddPoint(0, 0);                       // (320, 175), on the line
+  AddPoint(0, 10);                      // (320, 185), on no line
+  ModelPoint& right = AddPoint(10, 0);  // (330, 175)
+  AddLine(left, right);
+  model_.ShowPoints = true;
+  model_.PointColor = 14;
+  model_.LineColor = 2;
+  model_.Draw(graphics_);
+  const Page& page = graphics_.PageAt(1);
+  EXPECT_EQ(PixelOf(page, 320, 175), 2);
+  EXPECT_EQ(PixelOf(page, 310, 175), 2);
+  EXPECT_EQ(PixelOf(page, 330, 175), 2);
+  EXPECT_EQ(PixelOf(page, 320, 185), 14);
+}
+
 TEST_F(DrawTest, LinesLeavingTheScreenAreCutAtItsEdges) {
   AddLine(AddPoint(-100000, 0), AddPoint(100000, 0));
   model_.Draw(graphics_);

@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
+#include "read_fault.h"
 #include "test_support.h"
 
 namespace wire {
@@ -147,6 +150,37 @@ TEST(LoaderTest, AFileItMayNotReadEndsWithRunTimeError5) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 5);
   EXPECT_EQ(report, "Runtime error 005 at 0002:0010.\r\n");
+}
+
+// The system fails a read of the model file: the load ends with the report of the error the
+// failure maps to and keeps no partial model. The file is larger than the reader's 64 KiB
+// buffer, so the second read is half-way through it.
+TEST(LoaderTest, AReadFailureEndsWithItsRunTimeErrorAndKeepsNothing) {
+  struct Case {
+    const char* what;
+    int failing_read;
+    int error_number;
+    int exit_code;
+    const char* report_start;
+  };
+  std::string records;
+  while (records.size() < 100 * 1024) records += "Point       1\r\n";
+  const test::TempDir dir;
+  dir.Write("Big.SB", records);
+  for (const Case& c :
+       {Case{"half-way: a device read fault", 2, EIO, 161, "Runtime error 161 at 0002:"},
+        Case{"at the start", 1, EIO, 161, "Runtime error 161 at 0002:"},
+        Case{"half-way: the drive not ready", 2, ENOMEDIUM, 152, "Runtime error 152 at 0002:"}}) {
+    const test::ProcessResult result = test::RunInChild([&] {
+      WireModel model;
+      if (!test::FailReadsFrom(c.failing_read, 64 * 1024, c.error_number)) ::_exit(77);
+      LoadModel(model, dir.path(), "Big");
+      std::printf("loaded %zu points", model.Points.Count());
+    });
+    if (result.exit_code == 77) GTEST_SKIP() << "this system lets no filter fail a read";
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.what;
+    EXPECT_TRUE(result.out.starts_with(c.report_start)) << c.what << ": " << result.out;
+  }
 }
 
 }  // namespace

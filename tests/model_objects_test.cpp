@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/model_error_sites.h"
 #include "model/wire_model.h"
 
@@ -70,6 +72,33 @@ TEST(WireModelTest, ZeroStepStillAdvancesThePhase) {
   EXPECT_EQ(model.AngleX, 0);
   EXPECT_EQ(model.AngleY, 0);
   EXPECT_EQ(model.AngleZ, 0);
+}
+
+// After n turns the angles are Step times the sums of sin(k / 100) and cos(k / 100) for k = 1
+// to n, and AngleZ half their sum. Closed forms of those sums, with a = 0.01:
+//   sum sin(k a) = sin(n a / 2) sin((n + 1) a / 2) / sin(a / 2)
+//   sum cos(k a) = sin(n a / 2) cos((n + 1) a / 2) / sin(a / 2)
+TEST(WireModelTest, ManyTurnsFollowTheClosedFormsOfTheSummedSteps) {
+  struct Case {
+    int turns;
+    Real step;
+  };
+  for (const Case& c :
+       {Case{1, 0.05}, Case{2, 0.05}, Case{100, 0.1}, Case{10'000, 0.05}, Case{10'000, 0.1}}) {
+    WireModel model;
+    model.Step = c.step;
+    for (int i = 0; i < c.turns; ++i) model.Turn();
+    const double a = 0.01;
+    const double n = c.turns;
+    const double common = std::sin(n * a / 2) / std::sin(a / 2);
+    const double x = c.step * common * std::sin((n + 1) * a / 2);
+    const double y = c.step * common * std::cos((n + 1) * a / 2);
+    // The phase and the angles are sums of n rounded terms: a few ulps each.
+    EXPECT_NEAR(model.Phase, n * a, 1e-10) << c.turns;
+    EXPECT_NEAR(model.AngleX, x, 1e-9) << c.turns;
+    EXPECT_NEAR(model.AngleY, y, 1e-9) << c.turns;
+    EXPECT_NEAR(model.AngleZ, (x + y) / 2, 1e-9) << c.turns;
+  }
 }
 
 }  // namespace

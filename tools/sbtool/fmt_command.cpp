@@ -1,0 +1,103 @@
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sbtool/atomic_output.h"
+#include "sbtool/commands.h"
+#include "sbtool/file_bytes.h"
+#include "sbtool/model_format.h"
+
+namespace sbtool {
+namespace {
+
+constexpr int kExitChanges = 1;
+constexpr int kExitError = 2;
+
+struct FmtOptions {
+  std::vector<std::string> files;
+  bool check = false;
+  bool in_place = false;
+};
+
+void PrintMessages(const std::string& file, const FormattedFile& formatted) {
+  for (const FileFormatMessage& entry : formatted.messages) {
+    const bool error = entry.message.severity == FormatMessage::Severity::kError;
+    std::cerr << file << ':' << entry.line << ':' << entry.message.column
+              << (error ? ": error: " : ": note: ") << entry.message.message << '\n';
+  }
+}
+
+// Formats one file as `options` ask; returns its exit status.
+int FormatFile(const std::string& file, const FmtOptions& options) {
+  std::string error;
+  const std::optional<std::string> bytes = ReadFileBytes(file, error);
+  if (!bytes) {
+    std::cerr << "sbtool fmt: " << error << '\n';
+    return kExitError;
+  }
+  const FormattedFile formatted = FormatModelText(*bytes);
+  PrintMessages(file, formatted);
+  if (formatted.Failed()) {
+    std::cerr << "sbtool fmt: " << file << ": not formatted, nothing written\n";
+    return kExitError;
+  }
+  const bool changes = formatted.text != *bytes;
+  if (options.check) {
+    if (!changes) return 0;
+    std::cout << file << ": would be reformatted\n";
+    return kExitChanges;
+  }
+  if (options.in_place && !changes) return 0;
+  // In place the file is both input and output on purpose; to standard output it must not be.
+  const std::filesystem::path input(file);
+  AtomicOutput out(options.in_place ? input : std::filesystem::path(AtomicOutput::kStandardStream),
+                   options.in_place ? std::span<const std::filesystem::path>{}
+                                    : std::span<const std::filesystem::path>(&input, 1));
+  out.Write(formatted.text);
+  const WriteStatus status = out.Commit();
+  if (status.ok()) return 0;
+  std::cerr << "sbtool fmt: " << status.error << '\n';
+  return kExitError;
+}
+
+int Format(const FmtOptions& options) {
+  int status = 0;
+  for (const std::string& file : options.files)
+    status = std::max(status, FormatFile(file, options));
+  return status;
+}
+
+}  // namespace
+
+void AddFmtCommand(CLI::App& app, int& exit_status) {
+  CLI::App* fmt = app.add_subcommand(
+      "fmt", "Write every record's fields in the columns the demo reads them from");
+  auto options = std::make_shared<FmtOptions>();
+  fmt->add_option("FILE", options->files, "Model files to format; - for standard input")
+      ->required();
+  CLI::Option* check = fmt->add_flag("--check", options->check,
+                                     "Change nothing; exit with 1 when a file would change");
+  fmt->add_flag("-i,--in-place", options->in_place,
+                "Rewrite each file in place (atomically: an interrupted run keeps the original)")
+      ->excludes(check);
+  fmt->footer(
+      "Reads each Point and Line record's fields as written, separated by blanks, and writes\n"
+      "them in their exact columns, numbers right-aligned, lines ended with CR LF; every other\n"
+      "line keeps its text. A value too wide for its field is rounded to fit when the point\n"
+      "moves by less than 0.01 (a note says so); otherwise, or for a field that is not a\n"
+      "number, it is an error and nothing is written for that file.\n"
+      "Without -i or --check the result goes to standard output.\n"
+      "Exit status: 0 done (with --check: nothing would change); 1 --check: a file would\n"
+      "change; 2 an error.\n");
+  fmt->callback([options, &exit_status] {
+    if (options->in_place && std::count(options->files.begin(), options->files.end(), "-") > 0)
+      throw CLI::ValidationError("-i", "cannot rewrite standard input in place");
+    exit_status = Format(*options);
+  });
+}
+
+}  // namespace sbtool

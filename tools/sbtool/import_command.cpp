@@ -1,0 +1,116 @@
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "sbtool/atomic_output.h"
+#include "sbtool/commands.h"
+#include "sbtool/file_name_check.h"
+#include "sbtool/mesh_import.h"
+
+namespace sbtool {
+namespace {
+
+constexpr int kExitError = 2;
+constexpr double kMinRadius = 0.01;
+
+const std::map<std::string, UpAxis> kUpAxes = {{"y", UpAxis::kY}, {"z", UpAxis::kZ}};
+
+struct ImportJob {
+  std::string mesh;
+  std::string output;
+  ImportOptions options;
+  double feature_angle_deg = 0;
+};
+
+void Describe(const ImportJob& job, const ImportResult& result) {
+  std::cerr << "sbtool import: " << result.points << " points, " << result.lines << " lines";
+  if (result.simplified)
+    std::cerr << "; note: simplified from " << result.mesh_points << " points and "
+              << result.mesh_edges << " edges to fit " << job.options.max_points << " points";
+  std::cerr << '\n';
+  if (job.output.empty()) return;
+  if (const std::optional<Finding> name = CheckFileName(job.output))
+    std::cerr << "sbtool import: note: " << name->message << '\n';
+}
+
+int Import(const ImportJob& job) {
+  // Opened first, so that an output that is the mesh itself is refused before any work.
+  const std::filesystem::path mesh(job.mesh);
+  AtomicOutput out(job.output.empty() ? std::string(AtomicOutput::kStandardStream) : job.output,
+                   std::span<const std::filesystem::path>(&mesh, 1));
+  if (!out.ok()) {
+    std::cerr << "sbtool import: " << out.error() << '\n';
+    return kExitError;
+  }
+  const ImportResult result = ImportMesh(job.mesh, job.options);
+  if (!result.error.empty()) {
+    std::cerr << "sbtool import: " << result.error << '\n';
+    return kExitError;
+  }
+  out.Write(result.text);
+  if (const WriteStatus status = out.Commit(); !status.ok()) {
+    std::cerr << "sbtool import: " << status.error << '\n';
+    return kExitError;
+  }
+  Describe(job, result);
+  return 0;
+}
+
+}  // namespace
+
+void AddImportCommand(CLI::App& app, int& exit_status) {
+  CLI::App* import = app.add_subcommand("import", "Turn a 3D mesh into a wireframe model file");
+  auto job = std::make_shared<ImportJob>();
+  import->add_option("MESH", job->mesh, "The mesh: OBJ, STL, PLY, OFF, glTF and more")
+      ->required()
+      ->check(CLI::ExistingFile.description(""));
+  import
+      ->add_option("-o,--output", job->output,
+                   "The model file to write (NAME.SB); default: "
+                   "standard output")
+      ->type_name("NAME.SB");
+  CLI::Option* angle =
+      import
+          ->add_option("--feature-angle", job->feature_angle_deg,
+                       "Keep only the edges where the faces meet at more than DEG degrees "
+                       "(turns a smooth mesh into a readable drawing); default: every edge")
+          ->type_name("DEG")
+          ->check(CLI::Range(0.0, 180.0).description(""));
+  import
+      ->add_option("--max-points", job->options.max_points,
+                   "Simplify the mesh until its edges use at most N points")
+      ->type_name("N")
+      ->check(CLI::Range(std::size_t{2}, kMaxAddressablePoints).description(""))
+      ->capture_default_str();
+  import
+      ->add_option("--up", job->options.up,
+                   "The mesh's axis that points up: y (the default), or z, whose front then "
+                   "faces -y")
+      ->type_name("y|z")
+      ->transform(CLI::CheckedTransformer(kUpAxes, CLI::ignore_case).description(""))
+      ->default_str("y");
+  import
+      ->add_option("--radius", job->options.radius,
+                   "Scale the model so that its farthest point is R from its centre; the default "
+                   "fills the big box as the bundled models do")
+      ->type_name("R")
+      ->check(CLI::Range(kMinRadius, kMaxImportRadius).description(""))
+      ->capture_default_str();
+  import->footer(
+      "The wireframe is the mesh's edges, each once, centred on the origin.\n"
+      "Axes: the mesh's +X is drawn to the right, +Y up and +Z towards the viewer at angle 0\n"
+      "(model X = x, Y = -y, Z = -z; the screen's y grows downwards). With --up z, +Z is up\n"
+      "and -Y faces the viewer (X = x, Y = -z, Z = y).\n"
+      "Point numbers address at most 1099 points and a model holds at most 16380 lines: a\n"
+      "larger mesh is simplified to fit, and a note says how much.\n"
+      "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be written.\n");
+  import->callback([angle, job, &exit_status] {
+    if (angle->count() > 0) job->options.feature_angle_deg = job->feature_angle_deg;
+  exit_status = Import(*job);
+});
+}  // namespace sbtool
+
+}  // namespace sbtool

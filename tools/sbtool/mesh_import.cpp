@@ -1,0 +1,66 @@
+#include "sbtool/mesh_import.h"
+
+#include <filesystem>
+
+#include "sbtool/mesh_fit.h"
+#include "sbtool/mesh_reader.h"
+#include "sbtool/message.h"
+
+namespace sbtool {
+namespace {
+
+// Comment lines fit well inside the 255 characters the demo reads of a line.
+constexpr std::size_t kMaxNameShown = 120;
+
+std::string Header(const std::string& path, const ImportResult& result) {
+  std::string name = Printable(std::filesystem::path(path).filename().string());
+  if (name.size() > kMaxNameShown) name = name.substr(0, kMaxNameShown) + "...";
+  std::string text =
+      Message({"Imported from ", name, " by sbtool import\r\n", std::to_string(result.points),
+               " points, ", std::to_string(result.lines), " lines"});
+  if (result.simplified)
+    text += Message({"; simplified from ", std::to_string(result.mesh_points), " points, ",
+                     std::to_string(result.mesh_edges), " edges"});
+  return text + "\r\n\r\n";
+}
+
+// Turns a +Z-up mesh a quarter turn about x, so that +Z is up and -Y faces the viewer.
+void TurnToYUp(Mesh& mesh) {
+  for (MeshPosition& p : mesh.positions) p = {p[0], p[2], -p[1]};
+}
+
+}  // namespace
+
+ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
+  ImportResult result;
+  std::optional<Mesh> mesh = ReadMesh(path, result.error);
+  if (!mesh) return result;
+  if (options.up == UpAxis::kZ) TurnToYUp(*mesh);
+  const FitLimits limits{options.max_points, kMaxModelLines, options.feature_angle_deg};
+  const std::optional<FittedMesh> fitted = FitMesh(*mesh, limits);
+  if (!fitted) {
+    result.error = Message({path, ": cannot be simplified to ", std::to_string(options.max_points),
+                            " points and ", std::to_string(kMaxModelLines), " lines"});
+    return result;
+  }
+  if (fitted->edges.empty()) {
+    result.error = Message({path,
+                            ": no edge is left to draw: the faces meet at no more than the "
+                            "feature angle"});
+    return result;
+  }
+  result.mesh_points = fitted->mesh_points;
+  result.mesh_edges = fitted->mesh_edges;
+  result.simplified = fitted->simplified;
+  MeshModelText model = WriteMeshModel(fitted->mesh, fitted->edges, options.radius);
+  if (model.lines == 0) {
+    result.error = Message({path, ": no edge is left to draw: the mesh's points all coincide"});
+    return result;
+  }
+  result.points = model.points;
+  result.lines = model.lines;
+  result.text = Header(path, result) + model.text;
+  return result;
+}
+
+}  // namespace sbtool
