@@ -3,8 +3,12 @@
 runs what was installed there, as a user's menu or shell would.
 
     installed_tree_test.py BUILD_DIR PREFIX SOURCE_DIR BUILD_SBTOOL [unittest arguments]
+
+With WIREDEMO_PACKAGE_ROOT set, the tree is not installed but taken from there: an unpacked
+Debian package (PREFIX /usr), whose documentation and man pages Debian's tools have reworked.
 """
 import configparser
+import gzip
 import os
 import re
 import select
@@ -31,18 +35,23 @@ LIGHT_GREY = (0xAA, 0xAA, 0xAA)
 CYAN = (0x00, 0xAA, 0xAA)
 BLACK = (0x00, 0x00, 0x00)
 
+PACKAGE_ROOT = os.environ.get("WIREDEMO_PACKAGE_ROOT")
 destdir = None
 
 
 def setUpModule():
     global destdir
+    if PACKAGE_ROOT:
+        destdir = Path(PACKAGE_ROOT)
+        return
     destdir = Path(tempfile.mkdtemp(prefix="wiredemo-install-"))
     subprocess.run(["cmake", "--install", str(BUILD_DIR)], check=True, stdout=subprocess.DEVNULL,
                    env=dict(os.environ, DESTDIR=str(destdir)))
 
 
 def tearDownModule():
-    shutil.rmtree(destdir, ignore_errors=True)
+    if not PACKAGE_ROOT:
+        shutil.rmtree(destdir, ignore_errors=True)
 
 
 def installed(path):
@@ -78,6 +87,24 @@ def desktop_entry():
     return entry["Desktop Entry"]
 
 
+# What Debian's tools make of the documentation and the man pages.
+if PACKAGE_ROOT:
+    DOCS = {"share/doc/wiredemo/copyright", "share/doc/wiredemo/changelog.gz",
+            "share/doc/wiredemo/changelog.Debian.gz", "share/lintian/overrides/wiredemo"}
+    CHANGELOG = "share/doc/wiredemo/changelog.gz"
+    MAN_SUFFIX = ".gz"
+else:
+    DOCS = {"share/doc/wiredemo/LICENSE", "share/doc/wiredemo/CHANGELOG.md"}
+    CHANGELOG = "share/doc/wiredemo/CHANGELOG.md"
+    MAN_SUFFIX = ""
+
+
+def read_text(path):
+    opener = gzip.open if str(path).endswith(".gz") else open
+    with opener(path, "rt", encoding="utf-8") as file:
+        return file.read()
+
+
 def png_size(path):
     header = Path(path).read_bytes()[:24]
     assert header[:8] == b"\x89PNG\r\n\x1a\n", path
@@ -93,11 +120,9 @@ class InstalledTreeTest(unittest.TestCase):
             "share/metainfo/%s.metainfo.xml" % APP_ID,
             "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
             "share/bash-completion/completions/sbtool",
-            "share/man/man1/sbtool.1",
-            "share/man/man6/wiredemo.6",
-            "share/doc/wiredemo/LICENSE",
-            "share/doc/wiredemo/CHANGELOG.md",
-        }
+            "share/man/man1/sbtool.1" + MAN_SUFFIX,
+            "share/man/man6/wiredemo.6" + MAN_SUFFIX,
+        } | DOCS
         expected |= {"share/games/wiredemo/models/" + name for name in MODEL_FILES}
         expected |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID)
                      for size in ICON_SIZES}
@@ -129,7 +154,7 @@ class InstalledTreeTest(unittest.TestCase):
         version = match.group(1)
         tool = run([under_prefix("bin/sbtool"), "--version"])
         self.assertEqual((tool.returncode, tool.stdout), (0, "sbtool %s\n" % version))
-        changelog = under_prefix("share/doc/wiredemo/CHANGELOG.md").read_text()
+        changelog = read_text(under_prefix(CHANGELOG))
         self.assertEqual(re.search(r"^## (\S+)", changelog, re.M).group(1), version)
         metainfo = ElementTree.parse(under_prefix("share/metainfo/%s.metainfo.xml" % APP_ID))
         self.assertEqual(metainfo.find("releases/release").get("version"), version)
@@ -160,7 +185,7 @@ class InstalledTreeTest(unittest.TestCase):
     def test_man_pages_render_without_warnings(self):
         for page, headings in (("man6/wiredemo.6", ["OPTIONS", "FILES", "EXIT STATUS"]),
                                ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER"])):
-            result = run(["man", "--warnings", "-l", under_prefix("share/man/" + page)],
+            result = run(["man", "--warnings", "-l", under_prefix("share/man/" + page + MAN_SUFFIX)],
                          env=dict(child_environment(), MANWIDTH="80", MANPAGER="cat",
                                   LC_ALL="C.UTF-8"))
             self.assertEqual((result.returncode, result.stderr), (0, ""), page)
@@ -205,8 +230,8 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "render"],
-                                 ["Mine.SB", "other.sb"], ["--timing"]])
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "help",
+                                  "render"], ["Mine.SB", "other.sb"], ["--timing"]])
 
 
 class XServer:
@@ -284,6 +309,9 @@ class MenuEntryTest(unittest.TestCase):
         self.assertGreater(count_near(picture, CYAN), 50)
         self.assertGreater(count_near(picture, BLACK, (0, 0, 0.25, 0.35)), 20)
         self.assertGreater(count_near(picture, BLACK, (0.8, 0, 1, 0.35)), 20)
+        # The window's icon is the installed 64 px one (drawn at build time, compiled in).
+        icon = self.x.client(["xprop", "-id", window, "_NET_WM_ICON"]).stdout
+        self.assertIn("Icon (64 x 64):", icon)
         # A key that ends the demo closes the window before the key's release is sent, so
         # xdotool may fail here: only the demo's reaction counts.
         self.x.client(["xdotool", "key", "--window", window, "space"])

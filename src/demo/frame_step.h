@@ -61,6 +61,15 @@ class FrameStep {
   // clock jumps to now: the rest are missed, as on the desktop when a frame takes too long,
   // so there is never a backlog to catch up. A call with no retrace due runs nothing and
   // returns the page shown already. `clock` must be used for nothing else meanwhile.
+  //
+  // A browser host, in outline (its TimeSource's SleepUntil is never called here):
+  //   StartGraphics(graphics);  Scene scene(dir);  FrameStep step(graphics, scene.Models());
+  //   RetraceClock clock(time);  // after loading, so the first call has no backlog
+  //   on each animation callback:
+  //     const FrameStep::DueFrames due = step.RunDueFrames(clock, keys);
+  //     ShowOnCanvas(*due.shown);
+  //     if (due.loop_ended) { while (keys.KeyWaiting()) keys.TakeKey();
+  //                           graphics.CloseGraphics(); stop the callbacks; }
   DueFrames RunDueFrames(RetraceClock& clock, KeySource& keys);
 
   // Off-screen (sbtool, tests, benchmarks): one frame with no retrace and no keyboard.
