@@ -231,8 +231,8 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "fmt", "import",
-                                  "render"],
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "fmt", "help",
+                                  "import", "render"],
                                  ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 
