@@ -44,7 +44,9 @@ class WebDemo {
   }
 
   // Runs the frames whose retrace has come by `now_ms` and shows the page shown now. At the
-  // loop's end the keys are drained and the program ends with exit code 0.
+  // loop's end the keys are drained and the program ends with exit code 0. A hidden tab gets
+  // no animation callbacks at all; on its return a handful of frames run and the emulated
+  // clock jumps to now, as a suspended machine's would, instead of racing through the backlog.
   int Frame(double now_ms) {
     time_.Set(now_ms);
     const FrameStep::DueFrames due = step_->RunDueFrames(*clock_, keys_);
