@@ -12,6 +12,7 @@ import gzip
 import os
 import re
 import select
+import shlex
 import shutil
 import subprocess
 import sys
@@ -223,6 +224,7 @@ class InstalledTreeTest(unittest.TestCase):
             complete_line sbtool ''
             complete_line sbtool check ''
             complete_line sbtool render --tim
+            complete_line sbtool import mesh.obj --up ''
         """
         with tempfile.TemporaryDirectory() as work:
             for name in ("Mine.SB", "other.sb", "notes.txt"):
@@ -230,8 +232,9 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "render"],
-                                 ["Mine.SB", "other.sb"], ["--timing"]])
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "fmt", "help",
+                                  "import", "render"],
+                                 ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 
 class XServer:
@@ -296,7 +299,8 @@ class MenuEntryTest(unittest.TestCase):
         entry = desktop_entry()
         stderr = tempfile.TemporaryFile()
         self.addCleanup(stderr.close)
-        demo = subprocess.Popen([installed(entry["Exec"])], cwd=installed(entry["Path"]),
+        program, *arguments = shlex.split(entry["Exec"])
+        demo = subprocess.Popen([installed(program), *arguments], cwd=installed(entry["Path"]),
                                 env=child_environment(self.x.display), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=stderr)
         self.addCleanup(demo.stdout.close)

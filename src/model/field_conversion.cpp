@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+
 namespace wire {
 namespace {
 
