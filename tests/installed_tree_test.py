@@ -223,6 +223,7 @@ class InstalledTreeTest(unittest.TestCase):
             complete_line sbtool ''
             complete_line sbtool check ''
             complete_line sbtool render --tim
+            complete_line sbtool import mesh.obj --up ''
         """
         with tempfile.TemporaryDirectory() as work:
             for name in ("Mine.SB", "other.sb", "notes.txt"):
@@ -230,8 +231,9 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "render"],
-                                 ["Mine.SB", "other.sb"], ["--timing"]])
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "fmt", "help",
+                                  "import", "render"],
+                                 ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 
 class XServer:

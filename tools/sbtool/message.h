@@ -18,10 +18,9 @@ inline std::string Message(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// `text` from a model file, fit to print: bytes outside printable ASCII become \xNN.
-inline std::string Printable(std::string_view text) {
+// Appends `text` from a model file, fit to print: bytes outside printable ASCII become \xNN.
+inline void AppendPrintable(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F) {
@@ -32,6 +31,12 @@ inline std::string Printable(std::string_view text) {
       out += kHex[byte & 0xF];
     }
   }
+}
+
+// `text` from a model file, fit to print.
+inline std::string Printable(std::string_view text) {
+  std::string out;
+  AppendPrintable(out, text);
   return out;
 }
 
