@@ -56,12 +56,20 @@ sbtool::CheckedFile Check() {
   return {ModelPath().filename().string(), std::move(result.findings), result.points, result.lines};
 }
 
+// Counts the report's bytes, as a sink that writes them would see them.
+struct ByteCount {
+  std::size_t bytes = 0;
+  sbtool::ReportSink Sink() {
+    return [this](std::string_view text) { bytes += text.size(); };
+  }
+};
+
 void BM_CheckHuman(benchmark::State& state) {
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string report = sbtool::HumanReport(Check(), false);
-    bytes = report.size();
-    benchmark::DoNotOptimize(report.data());
+    ByteCount count;
+    sbtool::HumanReport(Check(), false, count.Sink());
+    bytes = count.bytes;
   }
   state.counters["report_bytes"] = static_cast<double>(bytes);
 }
@@ -72,9 +80,9 @@ void BM_CheckJson(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<sbtool::CheckedFile> files;
     files.push_back(Check());
-    const std::string report = sbtool::JsonReport(files);
-    bytes = report.size();
-    benchmark::DoNotOptimize(report.data());
+    ByteCount count;
+    sbtool::JsonReport(files, count.Sink());
+    bytes = count.bytes;
   }
   state.counters["report_bytes"] = static_cast<double>(bytes);
 }
@@ -97,9 +105,13 @@ void BM_ReportsOnly(benchmark::State& state) {
   std::vector<sbtool::CheckedFile> files;
   files.push_back(Check());
   for (auto _ : state) {
-    const std::string report =
-        state.range(0) == 0 ? sbtool::HumanReport(files[0], false) : sbtool::JsonReport(files);
-    benchmark::DoNotOptimize(report.data());
+    ByteCount count;
+    if (state.range(0) == 0) {
+      sbtool::HumanReport(files[0], false, count.Sink());
+    } else {
+      sbtool::JsonReport(files, count.Sink());
+    }
+    benchmark::DoNotOptimize(count.bytes);
   }
 }
 BENCHMARK(BM_ReportsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #   cmake -DFRAME=frame.svg -DSIZE_PX=48 -DOUT=icon.svg -P make_icon.cmake
 set(view_x 180)
 set(view_y 35)
-set(view_size 280)  # page units: the two big models at this frame fit with a margin
+set(view_size 280)  # page units: at frame 20 (data/CMakeLists.txt) the two big models fit
 
 file(READ "${FRAME}" frame)
 string(REGEX MATCHALL "<g stroke=\"#[0-9A-F]+\">[^<]*(<line [^>]*>[^<]*)*</g>" groups "${frame}")
@@ -15,6 +15,8 @@ if(group_count EQUAL 0)
   message(FATAL_ERROR "${FRAME} holds no lines")
 endif()
 string(JOIN "\n" lines ${groups})
+string(REGEX MATCH "<rect [^>]*fill=\"(#[0-9A-F]+)\"" page "${frame}")
+set(background "${CMAKE_MATCH_1}")
 
 # About one pixel in every hundred of the icon's width, and never under 0.8 pixels.
 math(EXPR stroke_milli "${view_size} * 1000 / 100")
@@ -34,7 +36,7 @@ file(WRITE "${OUT}" "<?xml version=\"1.0\" encoding=\"UTF-8\"?>
 <svg xmlns=\"http://www.w3.org/2000/svg\" width=\"${SIZE_PX}\" height=\"${SIZE_PX}\" \
 viewBox=\"${view_x} ${view_y} ${view_size} ${view_size}\">
 <rect x=\"${tile_x}\" y=\"${tile_y}\" width=\"${tile_size}\" height=\"${tile_size}\" \
-rx=\"${tile_radius}\" fill=\"#555555\"/>
+rx=\"${tile_radius}\" fill=\"${background}\"/>
 <g fill=\"none\" stroke-width=\"${stroke_whole}.${stroke_fraction}\" stroke-linecap=\"round\" \
 stroke-linejoin=\"round\">
 ${lines}

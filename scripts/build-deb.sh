@@ -19,7 +19,7 @@ else
   tar --exclude=./build -cf - . | tar -xf - -C "$source_copy"
 fi
 
-jobs=${WIREDEMO_JOBS:-6}
+jobs=${WIREDEMO_JOBS:-$(nproc)}
 (cd "$source_copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
   dpkg-buildpackage -us -uc -b)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: scripts/build.sh PRESET — configures (once) and builds one of CMakePresets.json.
+# WIREDEMO_JOBS sets how many compilers run at once (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-release}
 [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
-cmake --build "build/$preset" --parallel "$(nproc)"
+cmake --build "build/$preset" --parallel "${WIREDEMO_JOBS:-$(nproc)}"

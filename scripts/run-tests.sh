@@ -8,7 +8,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 cd "$root"
-jobs=$(nproc)
+jobs=${WIREDEMO_JOBS:-$(nproc)}
 for preset in release asan; do
   echo "== $preset build"
   scripts/build.sh "$preset"

@@ -12,6 +12,7 @@ import gzip
 import os
 import re
 import select
+import shlex
 import shutil
 import subprocess
 import sys
@@ -298,7 +299,8 @@ class MenuEntryTest(unittest.TestCase):
         entry = desktop_entry()
         stderr = tempfile.TemporaryFile()
         self.addCleanup(stderr.close)
-        demo = subprocess.Popen([installed(entry["Exec"])], cwd=installed(entry["Path"]),
+        program, *arguments = shlex.split(entry["Exec"])
+        demo = subprocess.Popen([installed(program), *arguments], cwd=installed(entry["Path"]),
                                 env=child_environment(self.x.display), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.PIPE, stderr=stderr)
         self.addCleanup(demo.stdout.close)

@@ -110,16 +110,21 @@ int Check(const CheckOptions& options) {
     CheckedFile result = CheckFile(file);
     status = std::max(status, ExitStatusOf(result));
     if (options.format == ReportFormat::kHuman) {
-      diagnostics.Write(HumanReport(result, color));
+      HumanReport(result, color,
+                  [&diagnostics](std::string_view text) { diagnostics.Write(text); });
     } else {
       checked.push_back(std::move(result));
     }
   }
   if (options.format == ReportFormat::kHuman)
     return diagnostics.Commit().ok() ? status : kExitErrors;
-  const WriteStatus written = WriteWhole(
-      AtomicOutput::kStandardStream,
-      options.format == ReportFormat::kJson ? JsonReport(checked) : SarifReport(checked));
+  AtomicOutput out(AtomicOutput::kStandardStream);
+  if (options.format == ReportFormat::kJson) {
+    JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
+  } else {
+    out.Write(SarifReport(checked));
+  }
+  const WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
   return kExitErrors;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sbtool/finding.h"
@@ -16,6 +18,9 @@ struct CheckedFile {
   std::size_t points = 0;
   std::size_t lines = 0;
 };
+
+// Where a report goes, piece by piece, so that a long one is never held whole.
+using ReportSink = std::function<void(std::string_view)>;
 
 // How many findings of each severity a file has; the notes that follow a finding count too.
 struct SeverityCounts {

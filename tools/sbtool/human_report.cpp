@@ -34,9 +34,10 @@ std::size_t WidthAt(std::string_view source, std::size_t column) {
 
 // Appends the caret under `column` and a ~ under every other column of first..last.
 void AppendCaretLine(std::string& out, std::string_view source, const Finding& finding) {
-  const std::size_t start = out.size();
+  const std::size_t start = std::min(finding.first_column, finding.column);
   const std::size_t end = std::max(finding.last_column, finding.column);
-  for (std::size_t column = 1; column <= end; ++column) {
+  for (std::size_t column = 1; column < start; ++column) out.append(WidthAt(source, column), ' ');
+  for (std::size_t column = start; column <= end; ++column) {
     const std::size_t width = WidthAt(source, column);
     const bool underlined = column >= finding.first_column && column <= finding.last_column;
     if (column == finding.column) {
@@ -46,8 +47,7 @@ void AppendCaretLine(std::string& out, std::string_view source, const Finding& f
       out.append(width, underlined ? '~' : ' ');
     }
   }
-  const std::size_t last = out.find_last_not_of(' ');
-  out.resize(last == std::string::npos || last < start ? start : last + 1);
+  while (out.back() == ' ') out.pop_back();  // the caret itself stops this
 }
 
 void AppendNumber(std::string& out, std::size_t n) {
@@ -58,9 +58,9 @@ void AppendNumber(std::string& out, std::size_t n) {
 
 class Printer {
  public:
-  Printer(const std::string& file, bool color, std::size_t expected_size)
-      : file_(file), color_(color) {
-    out_.reserve(expected_size);
+  Printer(const std::string& file, bool color, const ReportSink& sink)
+      : file_(file), color_(color), sink_(sink) {
+    out_.reserve(2 * kChunkBytes);
   }
 
   void Heading(std::int32_t line, std::size_t column, Severity severity, std::string_view message,
@@ -99,15 +99,24 @@ class Printer {
   }
 
   void Text(std::string_view text) { out_ += text; }
-  std::string Take() { return std::move(out_); }
+
+  // Hands what is printed so far to the sink once there is enough of it, or at the end.
+  void Pass(bool at_end) {
+    if (!at_end && out_.size() < kChunkBytes) return;
+    sink_(out_);
+    out_.clear();
+  }
 
  private:
   void Paint(std::string_view code) {
     if (color_) out_ += code;
   }
 
+  static constexpr std::size_t kChunkBytes = 64 * 1024;
+
   const std::string& file_;
   bool color_ = false;
+  const ReportSink& sink_;
   std::string out_;
 };
 
@@ -117,23 +126,22 @@ std::string Count(std::size_t n, std::string_view noun) {
 
 }  // namespace
 
-std::string HumanReport(const CheckedFile& file, bool color) {
-  // About what a finding takes: its heading, the record and the caret line.
-  constexpr std::size_t kBytesPerFinding = 256;
-  Printer printer(file.name, color, (file.findings.size() + 1) * kBytesPerFinding);
+void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink) {
+  Printer printer(file.name, color, sink);
   for (const Finding& finding : file.findings) {
     printer.Heading(finding.line, finding.column, finding.severity(), finding.message,
                     InfoOf(finding.code).id);
     if (finding.line > 0) printer.Source(finding);
     for (const Note& note : finding.notes)
       printer.Heading(note.line, note.column, Severity::kNote, note.message, {});
+    printer.Pass(false);
   }
   const SeverityCounts counts = CountSeverities(file);
   printer.Text(
       Message({file.name, ": ", Count(file.points, "point"), ", ", Count(file.lines, "line"), "; ",
                Count(counts.errors, "error"), ", ", Count(counts.warnings, "warning"), ", ",
                Count(counts.notes, "note"), "\n"}));
-  return printer.Take();
+  printer.Pass(true);
 }
 
 }  // namespace sbtool

@@ -14,6 +14,6 @@ namespace sbtool {
 //
 // then its notes and a closing summary line. Control bytes of the record's text are shown as
 // \xNN and the caret line follows them. `color` adds the terminal's colours.
-std::string HumanReport(const CheckedFile& file, bool color);
+void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink);
 
 }  // namespace sbtool

@@ -168,12 +168,10 @@ Json SarifRules() {
 
 // Written by hand rather than through a JSON object tree: a full-size model can have 16000
 // findings, and the tree costs several times the check itself.
-std::string JsonReport(std::span<const CheckedFile> files) {
-  constexpr std::size_t kBytesPerFinding = 256;
-  std::size_t count = 0;
-  for (const CheckedFile& file : files) count += file.findings.size();
+void JsonReport(std::span<const CheckedFile> files, const ReportSink& sink) {
+  constexpr std::size_t kChunkBytes = 64 * 1024;
   std::string out;
-  out.reserve((count + 1) * kBytesPerFinding);
+  out.reserve(2 * kChunkBytes);
   out += '[';
   const char* separator = "\n";
   for (const CheckedFile& file : files) {
@@ -181,10 +179,14 @@ std::string JsonReport(std::span<const CheckedFile> files) {
       out += separator;
       separator = ",\n";
       AppendJson(out, file.name, finding);
+      if (out.size() >= kChunkBytes) {
+        sink(out);
+        out.clear();
+      }
     }
   }
-  out += count == 0 ? "]\n" : "\n]\n";
-  return out;
+  out += *separator == '\n' ? "]\n" : "\n]\n";
+  sink(out);
 }
 
 std::string SarifReport(std::span<const CheckedFile> files) {

@@ -12,7 +12,7 @@ namespace sbtool {
 //    "notes": [{"line", "column", "message"}...]}
 // "column" is where the caret points, "end_column" the last column of the field it marks
 // (both from 1); a diagnostic about the file as a whole has null for all three.
-std::string JsonReport(std::span<const CheckedFile> files);
+void JsonReport(std::span<const CheckedFile> files, const ReportSink& sink);
 
 // The same as a SARIF 2.1.0 log, the format code scanning tools read: one run of sbtool whose
 // rules are every diagnostic code.

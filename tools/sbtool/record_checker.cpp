@@ -80,7 +80,11 @@ bool InOrder(const Finding& a, const Finding& b) {
 
 }  // namespace
 
-RecordChecker::RecordChecker(const ModelBox& box) : reach_(box) {}
+RecordChecker::RecordChecker(const ModelBox& box) : reach_(box) {
+  // Room for a finding on every record of a full-size model, so that a long list is never
+  // moved as it grows; capacity that is not used is never touched.
+  findings_.reserve(2 * kMaxList);
+}
 
 Finding& RecordChecker::Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
                             std::size_t first, std::size_t last, std::string message) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "sbtool/atomic_output.h"
@@ -28,14 +29,29 @@ wire::FileError ReadStandardInput(std::string& bytes) {
   }
 }
 
+namespace {
+
+// A temporary file that no directory lists: made without a name where the file system can,
+// else named and unlinked at once.
+int NamelessFile() {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
+  std::string pattern = (dir / "sbtool-stdin-XXXXXX").string();
+  const int named = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (named >= 0) ::unlink(pattern.c_str());
+  return named;
+}
+
+}  // namespace
+
 StandardInputFile::StandardInputFile() {
   std::string bytes;
   if (ReadStandardInput(bytes).Failed()) {
     error_ = Message({"cannot read standard input: ", std::strerror(errno)});
     return;
   }
-  fd_ =
-      ::open(std::filesystem::temp_directory_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  fd_ = NamelessFile();
   if (fd_ < 0) {
     error_ = Message({"cannot keep standard input: ", std::strerror(errno)});
     return;
