@@ -185,7 +185,7 @@ class InstalledTreeTest(unittest.TestCase):
 
     def test_man_pages_render_without_warnings(self):
         for page, headings in (("man6/wiredemo.6", ["OPTIONS", "FILES", "EXIT STATUS"]),
-                               ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER"])):
+                               ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER", "FMT", "IMPORT"])):
             result = run(["man", "--warnings", "-l", under_prefix("share/man/" + page + MAN_SUFFIX)],
                          env=dict(child_environment(), MANWIDTH="80", MANPAGER="cat",
                                   LC_ALL="C.UTF-8"))
@@ -224,6 +224,7 @@ class InstalledTreeTest(unittest.TestCase):
             complete_line sbtool ''
             complete_line sbtool check ''
             complete_line sbtool render --tim
+            complete_line sbtool import m.obj --up ''
         """
         with tempfile.TemporaryDirectory() as work:
             for name in ("Mine.SB", "other.sb", "notes.txt"):
@@ -231,8 +232,8 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "render"],
-                                 ["Mine.SB", "other.sb"], ["--timing"]])
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "fmt", "import", "render"],
+                                 ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 
 class XServer:
