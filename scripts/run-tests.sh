@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite twice: in the release
 # build and in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer); both
-# include the test of the installed tree. Last, builds the Debian package and checks it with
-# lintian (about a minute and a half).
+# include the test of the installed tree. Then builds the web page and tests it in headless
+# chromium against the release build's renderer. Last, builds the Debian package and checks
+# it with lintian (about a minute and a half).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -14,5 +15,9 @@ for preset in release asan; do
   echo "== $preset tests"
   ctest --test-dir "build/$preset" --output-on-failure --parallel "$jobs"
 done
+echo "== web build"
+scripts/build-web.sh
+echo "== web tests"
+ctest --test-dir build/web --output-on-failure
 echo "== Debian package"
 scripts/build-deb.sh

@@ -111,6 +111,8 @@ class Child {
 
   // Everything written to standard output; call after the process has ended.
   std::string Output() {
+    // While it runs, reading to the end would wait for ever: a failed test must still end.
+    if (!exit_code_) return "(still running)";
     std::string text;
     char buffer[4096];
     ssize_t n = 0;

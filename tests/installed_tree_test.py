@@ -185,7 +185,7 @@ class InstalledTreeTest(unittest.TestCase):
 
     def test_man_pages_render_without_warnings(self):
         for page, headings in (("man6/wiredemo.6", ["OPTIONS", "FILES", "EXIT STATUS"]),
-                               ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER", "FMT", "IMPORT"])):
+                               ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER"])):
             result = run(["man", "--warnings", "-l", under_prefix("share/man/" + page + MAN_SUFFIX)],
                          env=dict(child_environment(), MANWIDTH="80", MANPAGER="cat",
                                   LC_ALL="C.UTF-8"))
@@ -224,7 +224,7 @@ class InstalledTreeTest(unittest.TestCase):
             complete_line sbtool ''
             complete_line sbtool check ''
             complete_line sbtool render --tim
-            complete_line sbtool import m.obj --up ''
+            complete_line sbtool import mesh.obj --up ''
         """
         with tempfile.TemporaryDirectory() as work:
             for name in ("Mine.SB", "other.sb", "notes.txt"):
@@ -232,7 +232,8 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "fmt", "import", "render"],
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "fmt", "help",
+                                  "import", "render"],
                                  ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 

@@ -38,5 +38,19 @@ TEST(KeyBufferDeathTest, BreakEndsTheProgramWithCode255) {
   EXPECT_EXIT(EndOnBreak(), testing::ExitedWithCode(255), "");
 }
 
+TEST(KeyBufferTest, TakeKeyGivesTheOldestCharacterOrZeroWithoutWaiting) {
+  KeyBuffer keys;
+  keys.PushCharacter('x');
+  EXPECT_EQ(keys.TakeKey(), 'x');
+  EXPECT_EQ(keys.TakeKey(), 0);
+}
+
+TEST(KeyBufferDeathTest, TakeKeyAfterABreakEndsWithCode255EvenWithCharactersWaiting) {
+  KeyBuffer keys;
+  keys.PushCharacter('y');
+  keys.NoteBreak();
+  EXPECT_EXIT(keys.TakeKey(), testing::ExitedWithCode(255), "");
+}
+
 }  // namespace
 }  // namespace wire

@@ -74,6 +74,7 @@ std::string QuirksFile() {
 struct FileCase {
   std::string name;
   std::string bytes;
+  bool bundled = false;  // written in exact columns already
 };
 
 std::vector<FileCase> FilesToFormat() {
@@ -81,7 +82,8 @@ std::vector<FileCase> FilesToFormat() {
   for (const fs::path& dir : {fs::path(MODELS_DIR), fs::path(FIXTURES_DIR) / "check",
                               fs::path(FIXTURES_DIR) / "loader"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-      files.push_back({entry.path().filename().string(), ReadBytes(entry.path())});
+      files.push_back(
+          {entry.path().filename().string(), ReadBytes(entry.path()), dir == fs::path(MODELS_DIR)});
   }
   return files;
 }
@@ -121,6 +123,9 @@ TEST(ModelFormatPropertyTest, IdempotentAndLeavesACleanModelAsItLoadsAndNothingT
     const FormattedFile once = FormatModelText(file.bytes);
     if (once.Failed()) continue;  // nothing is written: nothing to hold
     ++formatted;
+    if (file.bundled) {
+      EXPECT_EQ(once.text, file.bytes);
+    }
     const FormattedFile twice = FormatModelText(once.text);
     EXPECT_EQ(twice.text, once.text);
     EXPECT_TRUE(twice.messages.empty());

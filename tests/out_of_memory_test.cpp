@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "demo/scene.h"
 #include "model/model_error_sites.h"
 #include "model/model_loader.h"
 #include "model/wire_model.h"
@@ -109,6 +110,16 @@ TEST_F(OutOfMemoryTest, NoRoomForTheReadersBufferEndsWith203) {
       48 << 10, [] {}, [&] { LoadModel(model, dir.path(), "Cube"); });
   EXPECT_EQ(result.exit_code, 203) << "-1: ended by a signal (abort)";
   EXPECT_EQ(result.out, "Runtime error 203 at 0002:0010.\r\n");
+}
+
+// Looking for the model files needs memory of its own, for the directory listing.
+TEST_F(OutOfMemoryTest, NoRoomToLookForTheModelFilesEndsWith203) {
+  const test::TempDir dir;
+  dir.Write("ThreeD.SB", "Point       1\r\n");
+  const test::ProcessResult result = RunOutOfMemory(
+      0, [] {}, [&] { const Scene scene(dir.path()); });
+  EXPECT_EQ(result.exit_code, 203) << "-1: ended by a signal (abort)";
+  EXPECT_EQ(result.out, "Runtime error 203 at 0005:0010.\r\n");
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ const RecordCase kRecords[] = {
     RecordCase{"Point       1       1.0       2.0       3.0      here",
                "Point       1       1.0       2.0       3.0      here"},
     RecordCase{"Line         1        2  joins", "Line         1        2  joins"},
+    // ... unless the field moved right up to it: then one blank keeps them apart.
+    RecordCase{"Line         1       2 3", "Line         1        2 3"},
     // A keyword followed directly by a number still starts the fields.
     RecordCase{"Line-1 2", "Line        -1        2"},
 };

@@ -142,9 +142,14 @@ Page SingleModelFrame(const fs::path& file, int frame) {
   return step.DrawNextFrame();
 }
 
-test::ProcessResult Sbtool(std::vector<std::string> args, const fs::path& dir) {
+test::CommandResult Sbtool(std::vector<std::string> args, const fs::path& dir,
+                           const fs::path& stdin_path = "/dev/null") {
   args.insert(args.begin(), {SBTOOL_EXE, "render"});
-  return RunProcess(args, dir);
+  test::Command render;
+  render.argv = std::move(args);
+  render.dir = dir;
+  render.stdin_path = stdin_path;
+  return test::Run(render);
 }
 
 void ExpectSamePicture(const RgbImage& image, const Page& page, const std::string& what) {
@@ -174,7 +179,7 @@ TEST(RenderTest, PngIsTheDrawingPagePixelForPixel) {
     std::vector<std::string> args = c.args;
     const fs::path png = out.path() / "frame.png";
     args.insert(args.end(), {"-o", png.string()});
-    const test::ProcessResult run = Sbtool(args, out.path());
+    const test::CommandResult run = Sbtool(args, out.path());
     ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.out;
     ExpectSamePicture(ReadPng(png), c.expected, c.what);
   }
@@ -309,7 +314,7 @@ TEST(RenderTest, BadArgumentsAreRefusedAndWriteNothing) {
       {"-o", png, "--bogus"},
   };
   for (const std::vector<std::string>& args : cases) {
-    const test::ProcessResult run = Sbtool(args, MODELS_DIR);
+    const test::CommandResult run = Sbtool(args, MODELS_DIR);
     EXPECT_NE(run.exit_code, 0) << testing::PrintToString(args);
     EXPECT_FALSE(fs::exists(png) || fs::exists(gif)) << testing::PrintToString(args);
   }
@@ -337,6 +342,27 @@ TEST(RenderTest, UnwritableOutputEndsWithExitCodeTwo) {
   }
 }
 
+TEST(RenderTest, StandardInputAndStandardOutputStandForFiles) {
+  const TempDir dir;
+  const fs::path model = fs::path(MODELS_DIR) / "Crystal.SB";
+  for (const std::string format : {"png", "gif"}) {
+    const std::string file = "crystal." + format;
+    const std::vector<std::string> frames =
+        format == "gif" ? std::vector<std::string>{"--frames", "2"} : std::vector<std::string>{};
+    std::vector<std::string> to_file = {model.string(), "-o", file};
+    to_file.insert(to_file.end(), frames.begin(), frames.end());
+    ASSERT_EQ(Sbtool(to_file, dir.path()).exit_code, 0);
+    std::vector<std::string> args = {"-", "--format", format, "-o", "-"};
+    args.insert(args.end(), frames.begin(), frames.end());
+    const test::CommandResult piped = Sbtool(args, dir.path(), model);
+    EXPECT_EQ(piped.exit_code, 0) << piped.err;
+    std::ifstream written(dir.path() / file, std::ios::binary);
+    EXPECT_TRUE(piped.out == std::string(std::istreambuf_iterator<char>(written), {})) << format;
+  }
+  // Without --format, standard output has no name to take the format from.
+  EXPECT_EQ(Sbtool({model.string(), "-o", "-"}, dir.path()).exit_code, 2);
+}
+
 TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
   const TempDir dir;
   // A coordinate of 3E9 lands beyond the 32-bit screen range at the first Draw.
@@ -345,10 +371,17 @@ TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
             "Point       2       3E9         0         0\r\n"
             "Line         1        2\r\n");
   for (const std::string output : {"far.png", "far.gif"}) {
-    const test::ProcessResult run = Sbtool({"Far.SB", "-o", output}, dir.path());
+    const test::CommandResult run = Sbtool({"Far.SB", "-o", output}, dir.path());
     EXPECT_EQ(run.exit_code, 207) << output;
-    EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
+    EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
     EXPECT_FALSE(fs::exists(dir.path() / output));
+  }
+  // Written to standard output, the image is drawn whole before a byte of it goes out.
+  for (const std::string format : {"png", "gif"}) {
+    const test::CommandResult run = Sbtool({"Far.SB", "--format", format, "-o", "-"}, dir.path());
+    EXPECT_EQ(run.exit_code, 207) << format;
+    EXPECT_EQ(run.out, "") << format;
+    EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
   }
 }
 
@@ -361,12 +394,12 @@ TEST(RenderTest, ModelThatFailsInALaterFrameLeavesAnExistingGifAlone) {
             "Line         1        2\r\n");
   const std::string kept = "an earlier animation";
   dir.Write("late.gif", kept);
-  const test::ProcessResult first = Sbtool({"Late.SB", "-o", "first.png"}, dir.path());
+  const test::CommandResult first = Sbtool({"Late.SB", "-o", "first.png"}, dir.path());
   ASSERT_EQ(first.exit_code, 0) << "frame 1 must be drawable for this test to mean anything";
-  const test::ProcessResult run =
+  const test::CommandResult run =
       Sbtool({"Late.SB", "--frames", "5", "-o", "late.gif"}, dir.path());
   EXPECT_EQ(run.exit_code, 207);
-  EXPECT_EQ(run.out.rfind("Runtime error 207 at ", 0), 0u) << run.out;
+  EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
   std::ifstream file(dir.path() / "late.gif", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kept);
 }

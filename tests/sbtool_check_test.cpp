@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -12,96 +16,207 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(FIXTURES_DIR) / "check";
 
-TEST(SbtoolCheckTest, ExplainsEveryQuirkWithLineAndColumn) {
-  const test::ProcessResult result =
-      test::RunProcess({SBTOOL_EXE, "check", "every_warning.sb", "Clean.SB"}, kFixtures);
+test::CommandResult Check(const std::vector<std::string>& args, const fs::path& dir) {
+  test::Command check;
+  check.argv = {SBTOOL_EXE, "check"};
+  check.argv.insert(check.argv.end(), args.begin(), args.end());
+  check.dir = dir;
+  return test::Run(check);
+}
+
+std::string LineOf(const fs::path& file, int number) {
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  for (int i = 0; i < number; ++i) std::getline(in, line, '\n');
+  return line;
+}
+
+// Each diagnostic: its heading, the record's text (control bytes escaped) and the caret line.
+TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
+  const test::CommandResult result = Check({"every_warning.sb", "Clean.SB"}, kFixtures);
   const std::string w = "every_warning.sb:";
+  const std::string long_line = LineOf(kFixtures / "every_warning.sb", 14).substr(0, 255);
   EXPECT_EQ(
-      result.out,
+      result.err,
       w +
-          "1:1: warning: the demo never loads 'every_warning.sb': model files are named "
-          "with at most 8 letters and digits and '.SB' (for this name, 'everywar.SB')\n" +
+          " warning: the demo never loads 'every_warning.sb': model files are named with at "
+          "most 8 letters and digits and '.SB' (for this name, 'everywar.SB') [SB003]\n" +
           w +
-          "2:1: warning: a Line before the first Point is dropped: there is no point to join\n" +
+          "2:1: warning: a Line before the first Point is dropped: there is no point to join "
+          "[SB042]\n"
+          "Line         1        2\n"
+          "^~~~\n" +
           w +
-          "4:20: warning: X in columns 17-23 reads as 0: a blank follows the number "
-          "(numbers must be right-aligned)\n" +
-          w + "5:20: warning: X in columns 17-23 reads as 0: a tab is not a blank\n" + w +
-          "6:22: warning: X in columns 17-23 reads as 0: a character that cannot be "
-          "part of a number\n" +
+          "4:20: warning: X in columns 17-23 reads as 0: a blank follows the number (numbers "
+          "must be right-aligned) [SB030]\n"
+          "Point       2   1.5           2.0\n"
+          "                ~~~^~~~\n" +
+          w + "5:20: warning: X in columns 17-23 reads as 0: a tab is not a blank [SB030]\n" +
+          "Point       3      \\x091.0\n"
+          "                ~~~^~~~~~~\n" +
           w +
-          "7:30: warning: Y in columns 27-33 reads as 0: the number is out of range "
-          "(magnitude at most 1.7E38, exponent -63..63)\n" +
+          "6:22: warning: X in columns 17-23 reads as 0: a character that cannot be part of a "
+          "number [SB030]\n"
+          "Point       4       1,5\n"
+          "                ~~~~~^~\n" +
           w +
-          "8:15: warning: X is wider than its 7 columns 17-23: '-1' is lost and it "
-          "reads as 2.34567\n" +
+          "7:30: warning: Y in columns 27-33 reads as 0: the number is out of range (magnitude "
+          "at most 1.7E38, exponent -63..63) [SB030]\n"
+          "Point       5         1      1E39\n"
+          "                          ~~~^~~~\n" +
           w +
-          "9:11: warning: point number 1 is already defined on line 3; lines join "
-          "that first point\n" +
+          "8:15: warning: X is wider than its 7 columns 17-23: '-1' is lost and it reads as "
+          "2.34567 [SB031]\n"
+          "Point       6 -12.34567\n"
+          "              ^~~~~~~~~\n" +
+          w + "9:11: warning: point number 1 is already defined on line 3 [SB040]\n" +
+          "Point       1         9\n"
+          "          ^~~\n" +
+          w + "3:11: note: lines join this first point of the number\n" + w +
+          "10:21: warning: point 8 is not defined above this line [SB041]\n"
+          "Line         1        8\n"
+          "                    ^~~\n" +
+          w + "9:11: note: the line joins point 1 here instead, the last point read\n" + w +
+          "15:11: note: point 8 is defined further down, here\n" + w +
+          "11:1: warning: 'point' is not a keyword, the line is skipped: keywords are written "
+          "'Point' [SB021]\n"
+          "point      9       1.0\n"
+          "^~~~~\n" +
           w +
-          "10:21: warning: point 8 is not defined above this line; the line joins "
-          "point 1 (line 9), the last point read (point 8 is defined further down, on "
-          "line 15)\n" +
+          "12:1: warning: 'LINE' is not a keyword, the line is skipped: keywords are written "
+          "'Line' [SB021]\n"
+          "LINE        1         1\n"
+          "^~~~\n" +
           w +
-          "11:1: warning: 'point' is not a keyword, the line is skipped: keywords are "
-          "written 'Point'\n" +
+          "13:1: warning: 'Points' is read as a Point record only because it begins with "
+          "'Point' [SB020]\n"
+          "Points of the model\n"
+          "^~~~~~\n" +
           w +
-          "12:1: warning: 'LINE' is not a keyword, the line is skipped: keywords are "
-          "written 'Line'\n" +
-          w +
-          "13:1: warning: 'Points' is read as a Point record only because it begins "
-          "with 'Point'\n" +
-          w + "14:256: warning: line is 260 characters long; only the first 255 are read\n" + w +
-          "15:24: warning: line ends with LF alone; it loads, but model files end "
-          "lines with CR LF (reported for the first such line only)\n" +
-          w + "17:24: warning: second point number runs past column 23: '2' is not read\n" + w +
-          "18:1: warning: Ctrl-Z ends the file here; the text after it is not read\n" +
-          "every_warning.sb: 11 points, 2 lines, 16 warnings\n"
-          "Clean.SB: 2 points, 1 line, 0 warnings\n");
+          "14:256: warning: line is 260 characters long; only the first 255 are read [SB010]\n" +
+          long_line + "\n" + std::string(255, ' ') + "^\n" + w +
+          "15:24: warning: line ends with LF alone; it loads, but model files end lines with CR "
+          "LF (reported for the first such line only) [SB011]\n"
+          "Point       8         1\n"
+          "                       ^\n" +
+          w + "17:24: warning: second point number runs past column 23: '2' is not read [SB033]\n" +
+          "Line         9        12\n"
+          "                       ^\n" +
+          w + "18:1: warning: Ctrl-Z ends the file here; the text after it is not read [SB012]\n" +
+          "\n^\n"
+          "every_warning.sb: 11 points, 2 lines; 0 errors, 16 warnings, 3 notes\n"
+          "Clean.SB: 2 points, 1 line; 0 errors, 0 warnings, 0 notes\n");
+  EXPECT_EQ(result.out, "") << "standard output carries only what is asked for";
   EXPECT_EQ(result.exit_code, 1);
 }
 
-TEST(SbtoolCheckTest, ExitsZeroForACleanFileAndTwoForOneItCannotRead) {
-  EXPECT_EQ(test::RunProcess({SBTOOL_EXE, "check", "Clean.SB"}, kFixtures).exit_code, 0);
-  const test::ProcessResult missing =
-      test::RunProcess({SBTOOL_EXE, "check", "Clean.SB", "None.SB"}, kFixtures);
-  EXPECT_EQ(missing.exit_code, 2);
-  EXPECT_EQ(missing.out, "Clean.SB: 2 points, 1 line, 0 warnings\n") << "errors go to stderr";
-  EXPECT_EQ(test::RunProcess({SBTOOL_EXE, "check", "."}, kFixtures).exit_code, 2);
+TEST(SbtoolCheckTest, ExitsZeroWhenCleanOneForWarningsAndTwoForErrors) {
+  const test::TempDir dir;
+  dir.Write("Clean.SB", "Point       1       100         0         0\r\n");
+  dir.Write("Wide.SB", "Point       1       160         0         0\r\n");  // a note only
+  dir.Write("Warn.SB", "Point       1    1.5            0         0\r\n");
+  dir.Write("Far.SB", "Point       1       3E9         0         0\r\n");
+  struct Case {
+    std::vector<std::string> files;
+    int exit_code;
+  };
+  for (const Case& c :
+       {Case{{"Clean.SB"}, 0}, Case{{"Wide.SB"}, 0}, Case{{"Warn.SB"}, 1},
+        Case{{"Far.SB", "Clean.SB"}, 2}, Case{{"Clean.SB", "None.SB"}, 2}, Case{{"."}, 2}}) {
+    const test::CommandResult result = Check(c.files, dir.path());
+    EXPECT_EQ(result.exit_code, c.exit_code) << testing::PrintToString(c.files) << result.err;
+  }
+  const test::CommandResult missing = Check({"None.SB", "."}, dir.path());
+  EXPECT_EQ(missing.err,
+            "None.SB: error: no such file [SB090]\n"
+            "None.SB: 0 points, 0 lines; 1 error, 0 warnings, 0 notes\n"
+            ".: error: not a regular file (the demo treats it as missing) [SB090]\n"
+            ".: 0 points, 0 lines; 1 error, 0 warnings, 0 notes\n");
 }
 
 TEST(SbtoolCheckTest, NamesAFileFoundOnlyByIgnoringCaseAndOneAnotherFileShadows) {
   const test::TempDir dir;
   dir.Write("Cube.sb", "");
-  const auto only = test::RunProcess({SBTOOL_EXE, "check", "Cube.sb"}, dir.path());
-  EXPECT_EQ(only.out,
-            "Cube.sb:1:1: warning: file name 'Cube.sb' is found only by ignoring case; the demo "
-            "asks for 'Cube.SB', rename it so\nCube.sb: 0 points, 0 lines, 1 warning\n");
+  EXPECT_EQ(Check({"Cube.sb"}, dir.path()).err,
+            "Cube.sb: warning: file name 'Cube.sb' is found only by ignoring case; the demo "
+            "asks for 'Cube.SB', rename it so [SB001]\n"
+            "Cube.sb: 0 points, 0 lines; 0 errors, 1 warning, 0 notes\n");
   dir.Write("CUBE.SB", "");
-  const auto shadowed = test::RunProcess({SBTOOL_EXE, "check", "Cube.sb"}, dir.path());
-  EXPECT_EQ(shadowed.out,
-            "Cube.sb:1:1: warning: the demo never loads 'Cube.sb': asking for 'Cube.SB' it "
-            "finds 'CUBE.SB' instead\nCube.sb: 0 points, 0 lines, 1 warning\n");
+  EXPECT_EQ(Check({"Cube.sb"}, dir.path()).err,
+            "Cube.sb: warning: the demo never loads 'Cube.sb': asking for 'Cube.SB' it "
+            "finds 'CUBE.SB' instead [SB002]\n"
+            "Cube.sb: 0 points, 0 lines; 0 errors, 1 warning, 0 notes\n");
 }
 
-TEST(SbtoolCheckTest, ALineToANumberDefinedNowhereNamesThePointItJoins) {
+TEST(SbtoolCheckTest, ALineToANumberDefinedNowhereNotesThePointItJoins) {
   const test::TempDir dir;
   dir.Write("Ref.SB", "Point       4\r\nPoint       5\r\nLine         4        7\r\n");
-  EXPECT_EQ(test::RunProcess({SBTOOL_EXE, "check", "Ref.SB"}, dir.path()).out,
-            "Ref.SB:3:21: warning: point 7 is not defined above this line; the line joins point "
-            "5 (line 2), the last point read\nRef.SB: 2 points, 1 line, 1 warning\n");
+  EXPECT_EQ(Check({"Ref.SB"}, dir.path()).err,
+            "Ref.SB:3:21: warning: point 7 is not defined above this line [SB041]\n"
+            "Line         4        7\n"
+            "                    ^~~\n"
+            "Ref.SB:2:11: note: the line joins point 5 here instead, the last point read\n"
+            "Ref.SB: 2 points, 1 line; 0 errors, 1 warning, 1 note\n");
 }
 
-TEST(SbtoolCheckTest, WarnsWhereTheDemoWouldEndWithRunTimeError214) {
+TEST(SbtoolCheckTest, The16381stRecordIsAnErrorAsTheDemoEndsWithRunTimeError214There) {
   const test::TempDir dir;
   std::string bytes;
   for (int i = 0; i < 16381; ++i) bytes += "Point       1\r\n";
   dir.Write("Big.SB", bytes);
-  const auto result = test::RunProcess({SBTOOL_EXE, "check", "Big.SB"}, dir.path());
-  EXPECT_NE(result.out.find("Big.SB:16381:1: warning: point 16381: the demo ends with run-time "
-                            "error 214 here (at most 16380 points)\n"),
+  const test::CommandResult result = Check({"Big.SB"}, dir.path());
+  EXPECT_NE(result.err.find("Big.SB:16381:1: error: point 16381: the demo ends with run-time "
+                            "error 214 here (at most 16380 points) [SB050]\n"),
             std::string::npos);
-  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.exit_code, 2);
+}
+
+// The file name decides the box and scale: the big middle box (half 200 x 150) at scale 1
+// for any name, the AirPlane's corner box (half 75 x 60) at scale 0.5 for its own.
+TEST(SbtoolCheckTest, APointBeyondReachIsAnErrorAndAModelThatLeavesItsBoxGetsANote) {
+  struct Case {
+    const char* file;
+    const char* point;
+    std::string expected;  // the first diagnostic, or "" for none
+  };
+  const std::string at = ":1:17: ";
+  for (const Case& c : {
+           Case{"Fits.SB", "       140         0         0", ""},
+           Case{"Tall.SB", "         0       151         0",
+                "note: the model reaches 151 pixels from the centre of its box at scale 1; "
+                "the box reaches 200 x 150 pixels from its centre, so the model sticks out of "
+                "it as it tumbles [SB060]"},
+           // (90, 90, 0) lies 127.3 from the origin: inside the big box, but at scale 0.5 in
+           // the AirPlane's box it reaches 63.6, beyond the half height of 60.
+           Case{"AirPlane.SB", "        90        90         0",
+                "note: the model reaches 63.6396 pixels from the centre of its box at scale "
+                "0.5; the box reaches 75 x 60 pixels from its centre, so the model sticks out "
+                "of it as it tumbles [SB060]"},
+           Case{"Other.SB", "        90        90         0", ""},
+           Case{"Far.SB", "       3E9         0         0",
+                "error: point 1 lies 3e+09 from the origin: turning at scale 1 about the box "
+                "centre (320, 175), it reaches screen positions beyond the 32-bit range; the "
+                "demo ends with run-time error 207 when it is drawn there [SB051]"},
+           // 2147483556 from the origin reaches past 2^31 - 1 only with the centre added.
+           Case{"Edge.SB", "    2147E6    4557E4         0",
+                "error: point 1 lies 2.14748e+09 from the origin: turning at scale 1 about the "
+                "box centre (320, 175), it reaches screen positions beyond the 32-bit range; "
+                "the demo ends with run-time error 207 when it is drawn there [SB051]"},
+           Case{"Huge.SB", "    1.7E38    1.7E38         0",
+                "error: point 1 lies 2.40416e+38 from the origin: turning at scale 1 about the "
+                "box centre (320, 175), its position overflows the range of reals; the demo "
+                "ends with run-time error 205 when it is drawn [SB052]"},
+       }) {
+    const test::TempDir dir;
+    dir.Write(c.file, std::string("Point       1") + c.point + "\r\n");
+    const std::string err = Check({c.file}, dir.path()).err;
+    const std::string first = err.substr(0, err.find('\n'));
+    if (c.expected.empty()) {
+      EXPECT_EQ(err.find("[SB0"), std::string::npos) << c.file << ": " << err;
+    } else {
+      EXPECT_EQ(first, c.file + at + c.expected) << c.file;
+    }
+  }
 }
 
 TEST(SbtoolCheckTest, WarnsWhereARecordIsLostToWhatStandsBeforeItsKeyword) {
@@ -111,21 +226,101 @@ TEST(SbtoolCheckTest, WarnsWhereARecordIsLostToWhatStandsBeforeItsKeyword) {
             " Point       2        10         0         0\r\n"
             "\tLine         1        2\r\n"
             "Point       3        10        10         0\r\n");
-  test::Command check;
-  check.argv = {SBTOOL_EXE, "check", "Hidden.SB"};
-  check.dir = dir.path();
-  const test::CommandResult result = test::Run(check);
-  const std::string said = result.out + result.err;
+  const test::CommandResult result = Check({"Hidden.SB"}, dir.path());
   for (const std::string expected : {
            "Hidden.SB:1:1: warning: the record is not read: a UTF-8 byte order mark stands "
-           "before its keyword, which must begin in column 1\n",
+           "before its keyword, which must begin in column 1 [SB022]\n"
+           "\\xEF\\xBB\\xBFPoint       1         0         0         0\n"
+           "^~~~~~~~~~~~\n",
            "Hidden.SB:2:1: warning: the record is not read: a blank stands before its keyword, "
-           "which must begin in column 1\n",
+           "which must begin in column 1 [SB022]\n",
            "Hidden.SB:3:1: warning: the record is not read: a tab stands before its keyword, "
-           "which must begin in column 1\n",
+           "which must begin in column 1 [SB022]\n",
        })
-    EXPECT_NE(said.find(expected), std::string::npos) << expected << "\nin:\n" << said;
-  EXPECT_NE(said.find("Hidden.SB: 1 point, 0 lines"), std::string::npos) << said;
+    EXPECT_NE(result.err.find(expected), std::string::npos) << expected << "\nin:\n" << result.err;
+  EXPECT_NE(result.err.find("Hidden.SB: 1 point, 0 lines"), std::string::npos) << result.err;
+}
+
+TEST(SbtoolCheckTest, StandardInputIsCheckedAsAModelOfNoName) {
+  const test::TempDir dir;
+  const fs::path file = dir.Write("In.SB", "Point       1    1.5            0         0\r\n");
+  test::Command check;
+  check.argv = {SBTOOL_EXE, "check", "-"};
+  check.stdin_path = file;
+  const test::CommandResult result = test::Run(check);
+  EXPECT_EQ(result.err.rfind("<stdin>:1:21: warning: X in columns 17-23 reads as 0", 0), 0u)
+      << result.err;
+  EXPECT_EQ(result.exit_code, 1);
+}
+
+TEST(SbtoolCheckTest, ColourOnlyWhenAskedForOrOnATerminal) {
+  const test::TempDir dir;
+  dir.Write("Warn.SB", "Point       1    1.5            0         0\r\n");
+  const std::string painted = "\x1b[1;35mwarning: ";
+  struct Case {
+    std::vector<std::string> args;
+    bool colored;
+  };
+  for (const Case& c :
+       {Case{{"Warn.SB"}, false}, Case{{"--color=never", "Warn.SB"}, false},
+        Case{{"--color=always", "Warn.SB"}, true}, Case{{"--color=auto", "Warn.SB"}, false}}) {
+    const std::string err = Check(c.args, dir.path()).err;
+    EXPECT_EQ(err.find(painted) != std::string::npos, c.colored)
+        << testing::PrintToString(c.args) << err;
+  }
+  // On a terminal (script gives the command one), colour is the default unless NO_COLOR is
+  // set; --color=always still wins over NO_COLOR.
+  struct OnTerminal {
+    std::optional<std::string> no_color;
+    std::string option;
+    bool colored;
+  };
+  for (const OnTerminal& c : {OnTerminal{std::nullopt, "", true}, OnTerminal{"1", "", false},
+                              OnTerminal{"", "", true}, OnTerminal{"1", "--color=always", true}}) {
+    test::Command script;
+    script.argv = {"/usr/bin/script", "-qec",
+                   std::string(SBTOOL_EXE) + " check " + c.option + " Warn.SB", "/dev/null"};
+    script.dir = dir.path();
+    script.env = {{"NO_COLOR", c.no_color}, {"TERM", std::string("xterm")}};
+    const test::CommandResult run = test::Run(script);
+    EXPECT_EQ(run.out.find(painted) != std::string::npos, c.colored)
+        << "NO_COLOR=" << c.no_color.value_or("(unset)") << " " << c.option << ": " << run.out;
+  }
+}
+
+TEST(SbtoolCheckTest, JsonHasOneObjectPerDiagnosticOnStandardOutputAlone) {
+  const test::TempDir dir;
+  dir.Write("Ref.SB", "Point       4\r\nPoint       5\r\nLine         4        7\r\n");
+  const test::CommandResult result = Check({"--format=json", "Ref.SB", "None.SB"}, dir.path());
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"([
+    {"file": "Ref.SB", "line": 3, "column": 21, "end_column": 23, "severity": "warning",
+     "code": "SB041", "message": "point 7 is not defined above this line",
+     "notes": [{"line": 2, "column": 11,
+                "message": "the line joins point 5 here instead, the last point read"}]},
+    {"file": "None.SB", "line": null, "column": null, "end_column": null, "severity": "error",
+     "code": "SB090", "message": "no such file", "notes": []}])"));
+}
+
+TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
+  const test::TempDir dir;
+  dir.Write("Warn.SB", "Point       1    1.5            0         0\r\n");
+  const test::CommandResult result = Check({"--format=sarif", "Warn.SB"}, dir.path());
+  const nlohmann::json log = nlohmann::json::parse(result.out);
+  EXPECT_EQ(log["version"], "2.1.0");
+  const nlohmann::json& run = log["runs"][0];
+  EXPECT_EQ(run["tool"]["driver"]["name"], "sbtool");
+  ASSERT_EQ(run["results"].size(), 1u);
+  const nlohmann::json& warning = run["results"][0];
+  EXPECT_EQ(warning["ruleId"], "SB030");
+  EXPECT_EQ(warning["level"], "warning");
+  EXPECT_EQ(run["tool"]["driver"]["rules"][warning["ruleIndex"].get<int>()]["id"], "SB030");
+  const nlohmann::json& location = warning["locations"][0]["physicalLocation"];
+  EXPECT_EQ(location["artifactLocation"]["uri"], "Warn.SB");
+  // The whole field 17-23; SARIF's end column is the one after it.
+  EXPECT_EQ(location["region"],
+            nlohmann::json::parse(R"({"startLine": 1, "startColumn": 17, "endColumn": 24})"));
 }
 
 TEST(SbtoolCheckTest, HelpWorks) {

@@ -55,7 +55,8 @@ TEST(SbtoolDumpTest, AMissingFileIsNamedOnStandardErrorWithExitTwo) {
   EXPECT_EQ(result.out, "");
 }
 
-// One record too many ends the load with run-time error 214, reported as the demo reports it.
+// One record too many ends the load with run-time error 214, reported as the demo reports it,
+// on standard error.
 TEST(SbtoolDumpTest, AListBeyond16380EntriesEndsWithRunTimeError214) {
   const test::TempDir dir;
   struct Case {
@@ -68,10 +69,25 @@ TEST(SbtoolDumpTest, AListBeyond16380EntriesEndsWithRunTimeError214) {
     std::string bytes = "Point      1\r\n";
     for (int i = 0; i < 16381; ++i) bytes += c.record;
     const auto file = dir.Write("Big.SB", bytes);
-    const test::ProcessResult result = test::RunProcess({SBTOOL_EXE, "dump", file.string()});
-    EXPECT_EQ(result.out, c.report);
+    test::Command dump;
+    dump.argv = {SBTOOL_EXE, "dump", file.string()};
+    // As in `sbtool dump Big.SB > big.json`: the report must not end up in the data.
+    dump.stdout_path = dir.path() / "big.json";
+    const test::CommandResult result = test::Run(dump);
+    EXPECT_EQ(result.err, c.report);
+    EXPECT_EQ(fs::file_size(dir.path() / "big.json"), 0u);
     EXPECT_EQ(result.exit_code, 214);
   }
+}
+
+TEST(SbtoolDumpTest, ReadsStandardInput) {
+  test::Command dump;
+  dump.argv = {SBTOOL_EXE, "dump", "-"};
+  dump.stdin_path = kFixtures / "quirks.SB";
+  const test::CommandResult piped = test::Run(dump);
+  EXPECT_EQ(piped.exit_code, 0);
+  EXPECT_EQ(piped.out,
+            test::RunProcess({SBTOOL_EXE, "dump", (kFixtures / "quirks.SB").string()}).out);
 }
 
 TEST(SbtoolDumpTest, HelpWorks) {

@@ -97,6 +97,7 @@ TEST(SbtoolOutputTest, StandardOutputThatCannotBeWrittenIsAnError) {
   dir.Write("Many.SB", ManyPoints(2000));
   const std::vector<std::vector<std::string>> commands = {
       {"dump", "Many.SB"},
+      {"check", "--format=json", "Many.SB"},
   };
   for (const std::vector<std::string>& args : commands) {
     Command full = Sbtool(args, dir.path());

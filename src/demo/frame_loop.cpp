@@ -14,7 +14,11 @@ int RunDemo(Graphics& graphics, Display& display, const std::filesystem::path& m
   FrameStep step(graphics, scene.Models());
   while (step.RunFrame(display)) {
   }
-  while (display.KeyWaiting()) display.TakeKey();
+  return EndDemo(graphics, display);
+}
+
+int EndDemo(Graphics& graphics, KeySource& keys) {
+  while (keys.KeyWaiting()) keys.TakeKey();
   graphics.CloseGraphics();
   return 0;
 }

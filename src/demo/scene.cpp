@@ -1,5 +1,8 @@
 #include "demo/scene.h"
 
+#include <new>
+
+#include "demo/demo_error_sites.h"
 #include "model/model_loader.h"
 
 namespace wire {
@@ -13,8 +16,20 @@ WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::p
   return model;
 }
 
-Scene::Scene(const std::filesystem::path& dir)
+WireModel MakeLoneModel(const std::filesystem::path& file) {
+  const ModelSettings& box = kSceneModels[0];
+  WireModel model(box.left, box.top, box.width, box.height);
+  LoadModelFile(model, file);
+  return model;
+}
+
+Scene::Scene(const std::filesystem::path& dir) try
     : models_{MakeSceneModel(kSceneModels[0], dir), MakeSceneModel(kSceneModels[1], dir),
-              MakeSceneModel(kSceneModels[2], dir), MakeSceneModel(kSceneModels[3], dir)} {}
+              MakeSceneModel(kSceneModels[2], dir), MakeSceneModel(kSceneModels[3], dir)} {
+} catch (const std::bad_alloc&) {
+  // The lists and the reader report their own; this is memory that ran out on the way to
+  // them, while a model file was looked for (the directory listing, the names).
+  RunError(kErrorOutOfMemory, error_site::kSceneLoad);
+}
 
 }  // namespace wire

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/float_from_chars.h"
+
 namespace wire {
 namespace {
 
@@ -150,7 +152,7 @@ Real RoundDecimal(std::string_view mantissa, std::int32_t exponent) {
   *end++ = 'e';
   end = std::to_chars(end, text + size, exponent).ptr;
   Real value = 0;
-  if (std::from_chars(text, end, value).ec == std::errc::result_out_of_range)
+  if (FloatFromChars(text, end, value).ec == std::errc::result_out_of_range)
     return LeadingDigitExponent(mantissa) + exponent > 0 ? HUGE_VAL : 0.0;
   return value;
 }

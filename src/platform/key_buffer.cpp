@@ -16,6 +16,11 @@ std::optional<std::uint8_t> KeyBuffer::Take() {
   return character;
 }
 
+std::uint8_t KeyBuffer::TakeKey() {
+  if (break_noted_) EndOnBreak();
+  return Take().value_or(0);
+}
+
 void EndOnBreak() {
   WriteAndExit("^C\r\n", 255);
 }

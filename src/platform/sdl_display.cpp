@@ -78,8 +78,7 @@ std::uint8_t SdlDisplay::TakeKey() {
   // Like the keyboard service, this waits for a key when none is there.
   PumpEvents();
   while (!keys_.KeyWaiting()) WaitForEvents(std::chrono::milliseconds{50});
-  if (keys_.BreakNoted()) EndOnBreak();
-  return keys_.Take().value_or(0);
+  return keys_.TakeKey();
 }
 
 void SdlDisplay::PumpEvents() {

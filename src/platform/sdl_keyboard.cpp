@@ -8,6 +8,7 @@
 
 #include "platform/code_page.h"
 #include "platform/key_buffer.h"
+#include "platform/pc_scan_codes.h"
 
 namespace wire {
 
@@ -20,21 +21,24 @@ struct ExtendedKey {
 
 // Keys that exist only as extended keys, and the keypad's keys with Num Lock off.
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_F1, 0x3B},        {SDLK_F2, 0x3C},     {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},
-    {SDLK_F5, 0x3F},        {SDLK_F6, 0x40},     {SDLK_F7, 0x41},     {SDLK_F8, 0x42},
-    {SDLK_F9, 0x43},        {SDLK_F10, 0x44},    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
-    {SDLK_HOME, 0x47},      {SDLK_UP, 0x48},     {SDLK_PAGEUP, 0x49}, {SDLK_LEFT, 0x4B},
-    {SDLK_RIGHT, 0x4D},     {SDLK_END, 0x4F},    {SDLK_DOWN, 0x50},   {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52},    {SDLK_DELETE, 0x53}, {SDLK_KP_7, 0x47},   {SDLK_KP_8, 0x48},
-    {SDLK_KP_9, 0x49},      {SDLK_KP_4, 0x4B},   {SDLK_KP_5, 0x4C},   {SDLK_KP_6, 0x4D},
-    {SDLK_KP_1, 0x4F},      {SDLK_KP_2, 0x50},   {SDLK_KP_3, 0x51},   {SDLK_KP_0, 0x52},
-    {SDLK_KP_PERIOD, 0x53},
+    {SDLK_F1, scan_code::FunctionKey(1)},   {SDLK_F2, scan_code::FunctionKey(2)},
+    {SDLK_F3, scan_code::FunctionKey(3)},   {SDLK_F4, scan_code::FunctionKey(4)},
+    {SDLK_F5, scan_code::FunctionKey(5)},   {SDLK_F6, scan_code::FunctionKey(6)},
+    {SDLK_F7, scan_code::FunctionKey(7)},   {SDLK_F8, scan_code::FunctionKey(8)},
+    {SDLK_F9, scan_code::FunctionKey(9)},   {SDLK_F10, scan_code::FunctionKey(10)},
+    {SDLK_F11, scan_code::FunctionKey(11)}, {SDLK_F12, scan_code::FunctionKey(12)},
+    {SDLK_HOME, scan_code::kHome},          {SDLK_UP, scan_code::kUp},
+    {SDLK_PAGEUP, scan_code::kPageUp},      {SDLK_LEFT, scan_code::kLeft},
+    {SDLK_RIGHT, scan_code::kRight},        {SDLK_END, scan_code::kEnd},
+    {SDLK_DOWN, scan_code::kDown},          {SDLK_PAGEDOWN, scan_code::kPageDown},
+    {SDLK_INSERT, scan_code::kInsert},      {SDLK_DELETE, scan_code::kDelete},
+    {SDLK_KP_7, scan_code::kHome},          {SDLK_KP_8, scan_code::kUp},
+    {SDLK_KP_9, scan_code::kPageUp},        {SDLK_KP_4, scan_code::kLeft},
+    {SDLK_KP_5, scan_code::kKeypadCentre},  {SDLK_KP_6, scan_code::kRight},
+    {SDLK_KP_1, scan_code::kEnd},           {SDLK_KP_2, scan_code::kDown},
+    {SDLK_KP_3, scan_code::kPageDown},      {SDLK_KP_0, scan_code::kInsert},
+    {SDLK_KP_PERIOD, scan_code::kDelete},
 };
-
-// Scan codes of the letter keys, 'a' to 'z', for Alt with a letter.
-constexpr std::uint8_t kLetterScanCodes[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                               0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                               0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 
 // The US layout's shifted characters for the unshifted ones ' ' to '`'.
 constexpr std::string_view kUnshifted = "`1234567890-=[]\\;',./";
@@ -72,11 +76,10 @@ std::optional<std::uint8_t> KeypadCharacter(SDL_Keycode key, bool num_lock) {
 
 std::optional<std::uint8_t> ExtendedScanCode(SDL_Keycode key, std::uint16_t mod) {
   if ((mod & KMOD_ALT) != 0) {
-    if (IsLetter(key)) return kLetterScanCodes[key - SDLK_a];
-    if (key >= SDLK_1 && key <= SDLK_9) return static_cast<std::uint8_t>(0x78 + (key - SDLK_1));
-    if (key == SDLK_0) return 0x81;
+    if (IsLetter(key)) return scan_code::AltLetter(static_cast<char>(key));
+    if (key >= SDLK_0 && key <= SDLK_9) return scan_code::AltDigit(static_cast<char>(key));
   }
-  if (key == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return 0x0F;
+  if (key == SDLK_TAB && (mod & KMOD_SHIFT) != 0) return scan_code::kShiftTab;
   for (const ExtendedKey& extended : kExtendedKeys) {
     if (extended.key == key) return extended.scan_code;
   }

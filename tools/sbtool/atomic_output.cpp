@@ -163,14 +163,22 @@ bool AtomicOutput::NotInterrupted() {
 
 bool AtomicOutput::Write(std::string_view bytes) {
   if (!ok() || !NotInterrupted()) return false;
+  // What fills the buffer anyway goes out as it is, without a copy.
+  if (bytes.size() >= kBufferSize) return Flush() && WriteAll(bytes);
   buffer_.append(bytes);
   return buffer_.size() < kBufferSize || Flush();
 }
 
 bool AtomicOutput::Flush() {
+  if (!WriteAll(buffer_)) return false;
+  buffer_.clear();
+  return true;
+}
+
+bool AtomicOutput::WriteAll(std::string_view bytes) {
   std::size_t written = 0;
-  while (written < buffer_.size()) {
-    const ssize_t n = ::write(fd_, buffer_.data() + written, buffer_.size() - written);
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       FailWithErrno(n < 0 ? errno : EIO);
@@ -178,7 +186,6 @@ bool AtomicOutput::Flush() {
     }
     written += static_cast<std::size_t>(n);
   }
-  buffer_.clear();
   return true;
 }
 
@@ -230,6 +237,13 @@ WriteStatus AtomicOutput::Commit() {
   committed_ = true;
   ReleaseSignals();
   return {error_};
+}
+
+WriteStatus WriteWhole(const fs::path& target, std::string_view bytes,
+                       std::span<const fs::path> inputs, int standard_output_fd) {
+  AtomicOutput out(target, inputs, standard_output_fd);
+  out.Write(bytes);
+  return out.Commit();
 }
 
 }  // namespace sbtool

@@ -76,6 +76,7 @@ class AtomicOutput {
   void Open(std::span<const std::filesystem::path> inputs);
   void OpenTemporary();
   bool Flush();
+  bool WriteAll(std::string_view bytes);
   bool Finish();
   void FailWithErrno(int error_number);
   void Abandon();
@@ -101,5 +102,10 @@ class AtomicOutput {
   std::string buffer_;
   std::string error_;
 };
+
+// Writes all of `bytes` to `target` as one AtomicOutput and commits it.
+WriteStatus WriteWhole(const std::filesystem::path& target, std::string_view bytes,
+                       std::span<const std::filesystem::path> inputs = {},
+                       int standard_output_fd = STDOUT_FILENO);
 
 }  // namespace sbtool

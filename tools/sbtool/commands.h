@@ -10,5 +10,6 @@ void AddCheckCommand(CLI::App& app, int& exit_status);
 void AddRenderCommand(CLI::App& app, int& exit_status);
 void AddFmtCommand(CLI::App& app, int& exit_status);
 void AddImportCommand(CLI::App& app, int& exit_status);
+void AddExplainCommand(CLI::App& app, int& exit_status);
 
 }  // namespace sbtool

@@ -5,31 +5,50 @@
 #include <string>
 
 #include "model/model_loader.h"
+#include "platform/runtime_error.h"
 #include "sbtool/atomic_output.h"
 #include "sbtool/commands.h"
 #include "sbtool/model_json.h"
+#include "sbtool/report_to_standard_error.h"
+#include "sbtool/standard_input.h"
 
 namespace sbtool {
 namespace {
 
+constexpr int kExitFailure = 2;
+
+// Loads standard input as the loader loads a file; a read failure ends the tool with the
+// run-time error the demo would give.
+void LoadStandardInput(wire::WireModel& model) {
+  std::string bytes;
+  const wire::FileError error = ReadStandardInput(bytes);
+  if (error.Failed()) wire::RunError(error.code, error.site);
+  wire::TextReader reader(bytes);
+  wire::ReadModelRecords(model, reader);
+}
+
 // Loads `file` exactly as the demo would and prints it as JSON. A run-time error ends
-// the tool as it ends the demo: same report, same exit code.
+// the tool as it ends the demo: same report (on standard error), same exit code.
 int Dump(const std::string& file) {
-  struct stat info {};
-  const bool exists = ::stat(file.c_str(), &info) == 0;
+  const ReportToStandardError reports;
   wire::WireModel model;
-  if (!exists || !S_ISREG(info.st_mode) || !wire::LoadModelFile(model, file)) {
-    std::cerr << "sbtool dump: " << file
-              << (exists ? ": not a regular file (the demo treats it as missing)\n"
-                         : ": no such file\n");
-    return 2;
+  if (IsStandardInput(file)) {
+    LoadStandardInput(model);
+  } else {
+    struct stat info {};
+    const bool exists = ::stat(file.c_str(), &info) == 0;
+    if (!exists || !S_ISREG(info.st_mode) || !wire::LoadModelFile(model, file)) {
+      std::cerr << "sbtool dump: " << file
+                << (exists ? ": not a regular file (the demo treats it as missing)\n"
+                           : ": no such file\n");
+      return kExitFailure;
+    }
   }
-  AtomicOutput out(AtomicOutput::kStandardStream);
-  out.Write(ModelToJson(model).dump(2) + '\n');
-  const WriteStatus written = out.Commit();
+  const WriteStatus written = WriteWhole(AtomicOutput::kStandardStream,
+                                         ModelToJson(model).dump(2) + '\n', {}, reports.data_fd());
   if (written.ok()) return 0;
   std::cerr << "sbtool dump: " << written.error << '\n';
-  return 2;
+  return kExitFailure;
 }
 
 }  // namespace
@@ -37,11 +56,14 @@ int Dump(const std::string& file) {
 void AddDumpCommand(CLI::App& app, int& exit_status) {
   CLI::App* dump = app.add_subcommand("dump", "Print a model file as loaded, as JSON");
   auto file = std::make_shared<std::string>();
-  dump->add_option("FILE", *file, "The model file (a path, not a model name)")->required();
+  dump->add_option("FILE", *file,
+                   "The model file (a path, not a model name); - reads standard input")
+      ->required();
   dump->footer(
       "Output: {\"points\": [{\"number\", \"x\", \"y\", \"z\"}...], \"lines\": [[from, to]...]}"
       "\nwhere from and to index \"points\" from 0.\n"
-      "Exit status: 0 loaded; 2 no such file; a run-time error's number after its report.\n");
+      "Exit status: 0 loaded; 2 no such file, or the output cannot be written; a run-time\n"
+      "error's number after its report (on standard error).\n");
   dump->callback([file, &exit_status] { exit_status = Dump(*file); });
 }
 

@@ -7,6 +7,20 @@
 #include "sbtool/message.h"
 
 namespace sbtool {
+namespace {
+
+Finding AboutTheFile(DiagnosticCode code, std::string message) {
+  Finding finding;
+  finding.code = code;
+  finding.line = 0;
+  finding.column = 0;
+  finding.first_column = 0;
+  finding.last_column = 0;
+  finding.message = std::move(message);
+  return finding;
+}
+
+}  // namespace
 
 std::optional<Finding> CheckFileName(const std::filesystem::path& path) {
   const std::string name = path.filename().string();
@@ -19,19 +33,19 @@ std::optional<Finding> CheckFileName(const std::filesystem::path& path) {
     // file matching it ignoring case comes first in byte order.
     const std::string found = wire::FindFile(dir, asked);
     if (found == name)
-      return Finding{
-          1, 1,
+      return AboutTheFile(
+          DiagnosticCode::kNameCase,
           Message({"file name '", name, "' is found only by ignoring case; the demo asks for '",
-                   asked, "', rename it so"})};
-    return Finding{1, 1,
-                   Message({"the demo never loads '", name, "': asking for '", asked,
-                            "' it finds '", found, "' instead"})};
+                   asked, "', rename it so"}));
+    return AboutTheFile(DiagnosticCode::kNameShadowed,
+                        Message({"the demo never loads '", name, "': asking for '", asked,
+                                 "' it finds '", found, "' instead"}));
   }
-  return Finding{1, 1,
-                 Message({"the demo never loads '", name,
-                          "': model files are named with at most 8 letters and digits and "
-                          "'.SB' (for this name, '",
-                          asked, "')"})};
+  return AboutTheFile(DiagnosticCode::kNameNeverLoaded,
+                      Message({"the demo never loads '", name,
+                               "': model files are named with at most 8 letters and digits and "
+                               "'.SB' (for this name, '",
+                               asked, "')"}));
 }
 
 }  // namespace sbtool

@@ -3,14 +3,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "sbtool/diagnostic_code.h"
 
 namespace sbtool {
 
-// One thing `sbtool check` tells a model author, at a line and column (both from 1).
-struct Finding {
-  std::int32_t line = 1;
-  std::size_t column = 1;
+// A note that follows a diagnostic, at a place of its own (line 0: no place in the file).
+struct Note {
+  std::int32_t line = 0;
+  std::size_t column = 0;
   std::string message;
+};
+
+// One thing `sbtool check` tells a model author. Line and columns count from 1; line 0 means
+// the file as a whole (its name, or that it cannot be read).
+struct Finding {
+  DiagnosticCode code = DiagnosticCode::kNumberReadsZero;
+  std::int32_t line = 1;
+  std::size_t column = 1;        // where the caret goes
+  std::size_t first_column = 1;  // the columns underlined, the caret's included
+  std::size_t last_column = 1;
+  std::string message;
+  std::string source;  // the line's text as the loader reads it; empty without a line
+  std::vector<Note> notes;
+
+  Severity severity() const { return InfoOf(code).severity; }
 };
 
 }  // namespace sbtool

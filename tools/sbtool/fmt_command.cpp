@@ -1,9 +1,8 @@
 #include <algorithm>
-#include <filesystem>
 #include <iostream>
 #include <memory>
-#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sbtool/atomic_output.h"
@@ -52,11 +51,8 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
     return kExitChanges;
   }
   if (options.in_place && !changes) return 0;
-  // In place the file is both input and output on purpose; to standard output it must not be.
-  const std::filesystem::path input(file);
-  AtomicOutput out(options.in_place ? input : std::filesystem::path(AtomicOutput::kStandardStream),
-                   options.in_place ? std::span<const std::filesystem::path>{}
-                                    : std::span<const std::filesystem::path>(&input, 1));
+  // In place, the file is the output as well as the input on purpose.
+  AtomicOutput out(options.in_place ? std::string_view(file) : AtomicOutput::kStandardStream);
   out.Write(formatted.text);
   const WriteStatus status = out.Commit();
   if (status.ok()) return 0;

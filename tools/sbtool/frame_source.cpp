@@ -1,7 +1,5 @@
 #include "sbtool/frame_source.h"
 
-#include "model/model_loader.h"
-
 namespace sbtool {
 
 FrameSource::FrameSource() {
@@ -17,10 +15,7 @@ std::unique_ptr<FrameSource> FrameSource::ForScene(const std::filesystem::path& 
 
 std::unique_ptr<FrameSource> FrameSource::ForModel(const std::filesystem::path& file) {
   std::unique_ptr<FrameSource> source(new FrameSource());
-  // The big middle box, which the demo gives its two full-size models.
-  const wire::ModelSettings& box = wire::kSceneModels[0];
-  source->model_.emplace(box.left, box.top, box.width, box.height);
-  wire::LoadModelFile(*source->model_, file);
+  source->model_.emplace(wire::MakeLoneModel(file));
   source->step_.emplace(source->graphics_, std::span<wire::WireModel>(&*source->model_, 1));
   return source;
 }

@@ -2,18 +2,20 @@
 #include <string>
 
 #include "project_info.h"
+#include "sbtool/command_line.h"
 #include "sbtool/commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"sbtool: check, dump, render, format and import wireframe model files (NAME.SB)"};
   app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
+  app.footer("`sbtool help SUBCOMMAND` shows a subcommand's options.");
   int exit_status = 0;
   sbtool::AddDumpCommand(app, exit_status);
   sbtool::AddCheckCommand(app, exit_status);
   sbtool::AddRenderCommand(app, exit_status);
   sbtool::AddFmtCommand(app, exit_status);
   sbtool::AddImportCommand(app, exit_status);
-  CLI11_PARSE(app, argc, argv);
-  return exit_status;
+  sbtool::AddExplainCommand(app, exit_status);
+  return sbtool::RunCommandLine(app, argc, argv, exit_status);
 }

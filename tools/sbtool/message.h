@@ -18,20 +18,26 @@ inline std::string Message(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// `text` from a model file, fit to print: bytes outside printable ASCII become \xNN.
-inline std::string Printable(std::string_view text) {
+// Appends `text` from a model file, fit to print: bytes outside printable ASCII become \xNN.
+inline void AppendPrintable(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    }
+  std::size_t plain = 0;  // the start of the run of bytes printed as they are
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7F) continue;
+    out.append(text.substr(plain, i - plain));
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+    plain = i + 1;
   }
+  out.append(text.substr(plain));
+}
+
+// `text` from a model file, fit to print.
+inline std::string Printable(std::string_view text) {
+  std::string out;
+  AppendPrintable(out, text);
   return out;
 }
 

@@ -2,9 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <string>
+
 #include "platform/text_reader.h"
 #include "sbtool/file_name_check.h"
 #include "sbtool/record_checker.h"
+#include "sbtool/standard_input.h"
 
 namespace sbtool {
 namespace {
@@ -22,9 +25,37 @@ CheckResult WithStatus(CheckResult::Status status) {
   return result;
 }
 
+// Checks every line `reader` gives; `name_finding` is what the file's name calls for.
+CheckResult CheckText(wire::TextReader& reader, const ModelBox& box,
+                      std::optional<Finding> name_finding) {
+  RecordChecker checker(box);
+  wire::TextLine line;
+  while (reader.ReadLine(line)) checker.Check(line);
+  if (reader.error().Failed()) return Unreadable(reader.error());
+  checker.CheckCtrlZ(reader);
+  if (!reader.Close()) return Unreadable(reader.error());
+
+  CheckResult result;
+  if (name_finding) result.findings.push_back(std::move(*name_finding));
+  for (Finding& finding : checker.Finish()) result.findings.push_back(std::move(finding));
+  result.points = checker.points();
+  result.lines = checker.lines();
+  return result;
+}
+
+// Standard input has no file name: it is checked as a model drawn in the big box.
+CheckResult CheckStandardInput() {
+  std::string bytes;
+  const wire::FileError error = ReadStandardInput(bytes);
+  if (error.Failed()) return Unreadable(error);
+  wire::TextReader reader(bytes);
+  return CheckText(reader, ModelBox::ForFileName(""), std::nullopt);
+}
+
 }  // namespace
 
 CheckResult CheckModelFile(const std::filesystem::path& path) {
+  if (IsStandardInput(path)) return CheckStandardInput();
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return WithStatus(CheckResult::Status::kMissing);
   wire::TextReader reader;
@@ -36,19 +67,7 @@ CheckResult CheckModelFile(const std::filesystem::path& path) {
     case wire::TextReader::OpenStatus::kOpened:
       break;
   }
-  RecordChecker checker;
-  wire::TextLine line;
-  while (reader.ReadLine(line)) checker.Check(line);
-  if (reader.error().Failed()) return Unreadable(reader.error());
-  checker.CheckCtrlZ(reader);
-  if (!reader.Close()) return Unreadable(reader.error());
-
-  CheckResult result;
-  if (auto name = CheckFileName(path)) result.findings.push_back(std::move(*name));
-  for (Finding& finding : checker.Finish()) result.findings.push_back(std::move(finding));
-  result.points = checker.points();
-  result.lines = checker.lines();
-  return result;
+  return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path));
 }
 
 }  // namespace sbtool

@@ -21,7 +21,7 @@ struct CheckResult {
 };
 
 // Reads the model file at `path` by the loader's rules and explains every quirk that makes
-// it load differently from how it reads.
+// it load differently from how it reads. "-" reads standard input.
 CheckResult CheckModelFile(const std::filesystem::path& path);
 
 }  // namespace sbtool

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "model/model_record.h"
 #include "platform/text_reader.h"
 #include "sbtool/finding.h"
+#include "sbtool/reach_check.h"
 
 namespace sbtool {
 
@@ -26,6 +28,8 @@ struct FieldLayout {
 // differently from how it reads.
 class RecordChecker {
  public:
+  // `box` is where the demo draws the model: it decides which points are out of reach.
+  explicit RecordChecker(const ModelBox& box = ModelBox::ForFileName(""));
   void Check(const wire::TextLine& line);
   void CheckCtrlZ(wire::TextReader& reader);
   // The findings in line and column order.
@@ -55,12 +59,19 @@ class RecordChecker {
   template <typename Value>
   void CheckField(const wire::TextLine& line, const FieldLayout& layout,
                   const wire::FieldValue<Value>& field);
-  void CheckGap(const wire::TextLine& line, const FieldLayout& layout, const std::string& value);
+  // `value` gives the field's value as text, for the rare message that names it.
+  void CheckGap(const wire::TextLine& line, const FieldLayout& layout,
+                const std::function<std::string()>& value);
   void CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout);
   void CheckEnd(const wire::TextLine& line, const FieldLayout& layout, wire::Integer number);
-  void Add(std::int32_t line, std::size_t column, std::string message);
+  Finding& Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
+               std::size_t first, std::size_t last, std::string message);
+  Finding& Add(DiagnosticCode code, const wire::TextLine& line, const wire::FieldColumns& columns,
+               std::size_t column, std::string message);
 
+  ReachCheck reach_;
   std::vector<Finding> findings_;
+  wire::TextLine last_line_;
   std::unordered_map<wire::Integer, std::int32_t> first_line_of_;
   std::optional<PointSeen> last_point_;
   std::vector<UndefinedEnd> undefined_ends_;

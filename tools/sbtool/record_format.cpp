@@ -127,11 +127,12 @@ class RecordWriter {
     record_.text += text;
   }
 
+  // The text after the fields, from `column` on (0: anywhere), but at least a blank after the
+  // last field, which may now reach further than it did.
   void Rest(std::string_view rest, std::size_t column) {
-    PadTo(column - 1);
+    PadTo(std::max(column, record_.text.size() + 2) - 1);
     record_.text += rest;
   }
-  void Rest(std::string_view rest) { Rest(rest, record_.text.size() + 2); }
 
   FormattedRecord Finish() { return std::move(record_); }
 
@@ -234,10 +235,7 @@ std::optional<FormattedRecord> FormatRecord(std::string_view line) {
     if (placement.fields[i]) writer.Field(layout->fields[i], *placement.fields[i]);
   if (placement.rest_first != 0) {
     const std::string_view rest = body.substr(placement.rest_first - 1);
-    if (placement.keep_rest_column)
-      writer.Rest(rest, placement.rest_first);
-    else
-      writer.Rest(rest);
+    writer.Rest(rest, placement.keep_rest_column ? placement.rest_first : 0);
   }
   FormattedRecord record = writer.Finish();
   if (indent == 0) return record;

@@ -1,10 +1,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "sbtool/commands.h"
 #include "sbtool/render_job.h"
+#include "sbtool/standard_input.h"
 
 namespace sbtool {
 
@@ -22,13 +24,17 @@ CLI::Validator Quiet(CLI::Validator check) {
   return check.description("");
 }
 
+const std::map<std::string, ImageFormat> kFormatNames = {
+    {"png", ImageFormat::kPng}, {"gif", ImageFormat::kGif}, {"svg", ImageFormat::kSvg}};
+
 std::string ValidOutputName(const std::string& name) {
-  if (FormatOfOutput(name)) return {};
-  return "the output must be a .png, .gif or .svg file";
+  if (FormatOfOutput(name) || IsStandardInput(name)) return {};
+  return "the output must be a .png, .gif or .svg file, or - with --format";
 }
 
 // The loader reads regular files only (a symbolic link is followed).
 std::string ValidModelFile(const std::string& name) {
+  if (IsStandardInput(name)) return {};
   std::error_code error;
   if (std::filesystem::is_regular_file(name, error)) return {};
   if (!std::filesystem::exists(name, error)) return "no such file: " + name;
@@ -36,8 +42,14 @@ std::string ValidModelFile(const std::string& name) {
 }
 
 // The options that make sense only for one of the two formats.
-void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job) {
-  job.format = *FormatOfOutput(job.output);
+void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job,
+                           std::optional<ImageFormat> asked) {
+  const std::optional<ImageFormat> named = FormatOfOutput(job.output);
+  if (!named && !asked)
+    throw CLI::ValidationError("--format", "png, gif or svg is needed to write standard output");
+  if (named && asked && *named != *asked)
+    throw CLI::ValidationError("--format", "differs from the output's extension");
+  job.format = named ? *named : *asked;
   if (job.format == ImageFormat::kGif && render.count("--frame") > 0) {
     throw CLI::ValidationError("--frame",
                                "is for PNG and SVG output; a GIF shows frames 1 to --frames");
@@ -53,7 +65,8 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
       render
           .add_option("FILE", job.model,
                       "One model file to show alone in the big middle box, with the model "
-                      "defaults (white, Step 0.05, Scale 1); without it, the demo's scene")
+                      "defaults (white, Step 0.05, Scale 1), - for standard input; without it, "
+                      "the demo's scene")
           ->type_name("")
           ->check(CLI::Validator(ValidModelFile, ""));
   render
@@ -65,10 +78,11 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
       ->excludes(model);
 }
 
-void AddOutputOptions(CLI::App& render, RenderJob& job) {
+void AddOutputOptions(CLI::App& render, RenderJob& job, std::optional<ImageFormat>& format) {
   render
       .add_option("-o,--output", job.output,
-                  "The image to write: OUT.png, OUT.gif or OUT.svg (the frame as vector lines)")
+                  "The image to write: OUT.png, OUT.gif or OUT.svg (the frame as vector lines), "
+                  "or - for standard output")
       ->required()
       ->type_name("OUT")
       ->check(CLI::Validator(ValidOutputName, ""));
@@ -91,6 +105,9 @@ void AddOutputOptions(CLI::App& render, RenderJob& job) {
       ->type_name("K")
       ->check(CLI::Range(1, kMaxScale))
       ->capture_default_str();
+  render.add_option("--format", format, "The image format, needed for -o -")
+      ->type_name("png|gif|svg")
+      ->transform(Quiet(CLI::CheckedTransformer(kFormatNames, CLI::ignore_case)));
   render.add_flag("--aspect", job.enlargement.aspect,
                   "Stretch the 350 lines to 480, the 4:3 shape the screen shows");
 }
@@ -103,10 +120,11 @@ void AddRenderCommand(CLI::App& app, int& exit_status) {
       "Draw frames of the demo, or of one model file alone, to a PNG, an animated GIF or an "
       "SVG; no display needed");
   auto job = std::make_shared<RenderJob>();
+  auto format = std::make_shared<std::optional<ImageFormat>>();
   AddSourceOptions(*render, *job);
-  AddOutputOptions(*render, *job);
-  render->callback([render, job, &exit_status] {
-    CheckOptionsFitFormat(*render, *job);
+  AddOutputOptions(*render, *job, *format);
+  render->callback([render, job, format, &exit_status] {
+    CheckOptionsFitFormat(*render, *job, *format);
     exit_status = RunRenderJob(*job);
   });
 }

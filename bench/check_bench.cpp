@@ -1,0 +1,119 @@
+// sbtool check of a full-size model (16380 points, then 16380 lines), from reading the file to
+// the finished report, human and JSON. Point numbers have 3 columns (-99..999), so a model this
+// size repeats them: most points get a warning with a note, the report's worst case.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "model/model_list.h"
+#include "sbtool/checked_file.h"
+#include "sbtool/human_report.h"
+#include "sbtool/machine_report.h"
+#include "sbtool/model_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kCount = static_cast<int>(wire::ModelList<int>::kMaxCount);
+constexpr int kLowest = -99;
+constexpr int kNumbers = 1099;
+
+fs::path WriteModel() {
+  std::string text = "Benchmark model\r\n";
+  char record[64];
+  for (int i = 0; i < kCount; ++i) {
+    std::snprintf(record, sizeof record, "Point     %3d%10.3f%10.3f%10.3f\r\n",
+                  kLowest + i % kNumbers, i * 0.001, -i * 0.002, i * 0.005);
+    text += record;
+  }
+  std::mt19937 random(12345);
+  std::uniform_int_distribution<int> number(kLowest, kLowest + kNumbers - 1);
+  for (int i = 0; i < kCount; ++i) {
+    std::snprintf(record, sizeof record, "Line       %3d      %3d\r\n", number(random),
+                  number(random));
+    text += record;
+  }
+  const fs::path path =
+      fs::temp_directory_path() / ("check_bench_" + std::to_string(::getpid()) + ".SB");
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+const fs::path& ModelPath() {
+  static const fs::path path = WriteModel();
+  return path;
+}
+
+sbtool::CheckedFile Check() {
+  sbtool::CheckResult result = sbtool::CheckModelFile(ModelPath());
+  return {ModelPath().filename().string(), std::move(result.findings), result.points, result.lines};
+}
+
+// Counts the report's bytes, as a sink that writes them would see them.
+struct ByteCount {
+  std::size_t bytes = 0;
+  sbtool::ReportSink Sink() {
+    return [this](std::string_view text) { bytes += text.size(); };
+  }
+};
+
+void BM_CheckHuman(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    ByteCount count;
+    sbtool::HumanReport(Check(), false, count.Sink());
+    bytes = count.bytes;
+  }
+  state.counters["report_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CheckHuman)->Unit(benchmark::kMillisecond);
+
+void BM_CheckJson(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::vector<sbtool::CheckedFile> files;
+    files.push_back(Check());
+    ByteCount count;
+    sbtool::JsonReport(files, count.Sink());
+    bytes = count.bytes;
+  }
+  state.counters["report_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CheckJson)->Unit(benchmark::kMillisecond);
+
+// The check alone, without a report.
+void BM_CheckFindings(benchmark::State& state) {
+  std::size_t findings = 0;
+  for (auto _ : state) findings = Check().findings.size();
+  state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_CheckFindings)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The reports alone, of findings made once.
+void BM_ReportsOnly(benchmark::State& state) {
+  std::vector<sbtool::CheckedFile> files;
+  files.push_back(Check());
+  for (auto _ : state) {
+    ByteCount count;
+    if (state.range(0) == 0) {
+      sbtool::HumanReport(files[0], false, count.Sink());
+    } else {
+      sbtool::JsonReport(files, count.Sink());
+    }
+    benchmark::DoNotOptimize(count.bytes);
+  }
+}
+BENCHMARK(BM_ReportsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

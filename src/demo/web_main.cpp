@@ -1,0 +1,115 @@
+// The demo in a web page. The page's script makes a fresh instance of this module for every
+// run, as a desktop user starts a fresh process, with the demo's directory as the current
+// directory, and calls these entry points: the start, one call per animation frame, the keys
+// and the size of the canvas's box. The demo ends as the desktop program does, through exit
+// (0 at its normal end, a run-time error's number, 255 after a break), which the page sees.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "demo/dropped_model.h"
+#include "demo/frame_loop.h"
+#include "demo/frame_step.h"
+#include "demo/scene.h"
+#include "platform/dom_key.h"
+#include "platform/given_time.h"
+#include "platform/graphics.h"
+#include "platform/key_buffer.h"
+#include "platform/retrace_clock.h"
+#include "platform/web_canvas.h"
+
+namespace wire {
+namespace {
+
+class WebDemo {
+ public:
+  // Starts graphics and loads the scene from the current directory, or, when `single_model`
+  // names a file, that model alone in the big box. A file that cannot be read ends the program
+  // here with its run-time error, as on the desktop.
+  WebDemo(std::string_view single_model, double now_ms) {
+    StartGraphics(graphics_);
+    if (single_model.empty()) {
+      scene_.emplace(".");
+      step_.emplace(graphics_, scene_->Models());
+    } else {
+      single_.emplace(MakeLoneModel(std::string(single_model)));
+      step_.emplace(graphics_, std::span<WireModel>(&*single_, 1));
+    }
+    time_.Set(now_ms);
+    clock_.emplace(time_);
+  }
+
+  // Runs the frames whose retrace has come by `now_ms` and shows the page shown now. At the
+  // loop's end the keys are drained and the program ends with exit code 0. A hidden tab gets
+  // no animation callbacks at all; on its return a handful of frames run and the emulated
+  // clock jumps to now, as a suspended machine's would, instead of racing through the backlog.
+  int Frame(double now_ms) {
+    time_.Set(now_ms);
+    const FrameStep::DueFrames due = step_->RunDueFrames(*clock_, keys_);
+    if (due.frames_run > 0) canvas_.Show(*due.shown);
+    if (due.loop_ended) std::exit(EndDemo(graphics_, keys_));
+    return static_cast<int>(due.frames_run);
+  }
+
+  bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
+  void Resize(int width_px, int height_px, double ratio) {
+    canvas_.Resize(width_px, height_px, ratio);
+  }
+  double FramesRun() const { return static_cast<double>(step_->FramesRun()); }
+
+ private:
+  GivenTime time_;
+  KeyBuffer keys_;
+  WebCanvas canvas_;
+  Graphics graphics_;
+  std::optional<Scene> scene_;
+  std::optional<WireModel> single_;
+  std::optional<RetraceClock> clock_;
+  std::optional<FrameStep> step_;
+};
+
+}  // namespace
+}  // namespace wire
+
+extern "C" {
+
+// 0: refused, 1: one of the scene's models, 2: a model to show alone.
+EMSCRIPTEN_KEEPALIVE int wire_web_adopt(const char* staged, const char* name) {
+  switch (wire::AdoptDroppedModel(".", staged, name)) {
+    case wire::DroppedModelUse::kRefused:
+      return 0;
+    case wire::DroppedModelUse::kSceneModel:
+      return 1;
+    case wire::DroppedModelUse::kSingleModel:
+      return 2;
+  }
+  return 0;
+}
+
+EMSCRIPTEN_KEEPALIVE wire::WebDemo* wire_web_start(const char* single_model, double now_ms) {
+  return new wire::WebDemo(single_model, now_ms);
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_frame(wire::WebDemo* demo, double now_ms) {
+  return demo->Frame(now_ms);
+}
+
+EMSCRIPTEN_KEEPALIVE double wire_web_frames(wire::WebDemo* demo) {
+  return demo->FramesRun();
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_key(wire::WebDemo* demo, const char* key, int ctrl, int alt,
+                                      int shift) {
+  return demo->Key({key, ctrl != 0, alt != 0, shift != 0}) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void wire_web_resize(wire::WebDemo* demo, int width_px, int height_px,
+                                          double ratio) {
+  demo->Resize(width_px, height_px, ratio);
+}
+
+}  // extern "C"

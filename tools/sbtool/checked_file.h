@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sbtool/finding.h"
+
+namespace sbtool {
+
+// What `sbtool check` reports about one file: its findings in line and column order, and the
+// model's size as the demo loads it.
+struct CheckedFile {
+  std::string name;  // as the user named it; "-" for standard input
+  std::vector<Finding> findings;
+  std::size_t points = 0;
+  std::size_t lines = 0;
+};
+
+// Where a report goes, piece by piece, so that a long one is never held whole.
+using ReportSink = std::function<void(std::string_view)>;
+
+// How many findings of each severity a file has; the notes that follow a finding count too.
+struct SeverityCounts {
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  std::size_t notes = 0;
+};
+
+inline SeverityCounts CountSeverities(const CheckedFile& file) {
+  SeverityCounts counts;
+  for (const Finding& finding : file.findings) {
+    switch (finding.severity()) {
+      case Severity::kError:
+        ++counts.errors;
+        break;
+      case Severity::kWarning:
+        ++counts.warnings;
+        break;
+      case Severity::kNote:
+        ++counts.notes;
+        break;
+    }
+    counts.notes += finding.notes.size();
+  }
+  return counts;
+}
+
+}  // namespace sbtool
