@@ -306,12 +306,13 @@ TEST(SbtoolCheckTest, JsonHasOneObjectPerDiagnosticOnStandardOutputAlone) {
 TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
   const test::TempDir dir;
   dir.Write("Warn.SB", "Point       1    1.5            0         0\r\n");
-  const test::CommandResult result = Check({"--format=sarif", "Warn.SB"}, dir.path());
+  dir.Write("Ref.SB", "Point       4\r\nPoint       5\r\nLine         4        7\r\n");
+  const test::CommandResult result = Check({"--format=sarif", "Warn.SB", "Ref.SB"}, dir.path());
   const nlohmann::json log = nlohmann::json::parse(result.out);
   EXPECT_EQ(log["version"], "2.1.0");
   const nlohmann::json& run = log["runs"][0];
   EXPECT_EQ(run["tool"]["driver"]["name"], "sbtool");
-  ASSERT_EQ(run["results"].size(), 1u);
+  ASSERT_EQ(run["results"].size(), 2u);
   const nlohmann::json& warning = run["results"][0];
   EXPECT_EQ(warning["ruleId"], "SB030");
   EXPECT_EQ(warning["level"], "warning");
@@ -321,6 +322,11 @@ TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
   // The whole field 17-23; SARIF's end column is the one after it.
   EXPECT_EQ(location["region"],
             nlohmann::json::parse(R"({"startLine": 1, "startColumn": 17, "endColumn": 24})"));
+  // A note is a related location with its own message.
+  const nlohmann::json& related = run["results"][1]["relatedLocations"][0];
+  EXPECT_EQ(related["message"]["text"], "the line joins point 5 here instead, the last point read");
+  EXPECT_EQ(related["physicalLocation"]["artifactLocation"]["uri"], "Ref.SB");
+  EXPECT_EQ(related["physicalLocation"]["region"]["startLine"], 2);
 }
 
 TEST(SbtoolCheckTest, HelpWorks) {

@@ -10,6 +10,8 @@ namespace sbtool {
 
 // Three columns number -99..999: that many points can be told apart by a Line record.
 inline constexpr std::size_t kMaxAddressablePoints = 1099;
+// The largest radius whose coordinates still fit 7 columns ("-99999").
+inline constexpr double kMaxImportRadius = 99999;
 
 struct MeshModelText {
   std::string text;
@@ -23,7 +25,6 @@ struct MeshModelText {
 // them, each a line once. Coordinates are cut toward zero to fit their columns, so no point
 // lies beyond `radius`; points that become one are one. The edges use at most
 // kMaxAddressablePoints points; `radius` is at most kMaxImportRadius.
-inline constexpr double kMaxImportRadius = 99999;
 MeshModelText WriteMeshModel(const Mesh& mesh, const std::vector<MeshEdge>& edges, double radius);
 
 }  // namespace sbtool

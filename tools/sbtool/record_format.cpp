@@ -175,7 +175,7 @@ class RecordWriter {
     if (change == 0) return fit.text;
     const std::string what = Message({field.what, " ", Printable(word.text), " does not fit its ",
                                       std::to_string(field.columns.width), " columns"});
-    if (change <= kUnseenChange) {
+    if (change < kUnseenChange) {
       Add(word, Severity::kNote, Message({what, "; written as ", fit.text}));
       return fit.text;
     }
