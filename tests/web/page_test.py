@@ -359,14 +359,14 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
                     os.makedirs(os.path.dirname(path), exist_ok=True)
                     with open(path, "w", newline="") as file:
                         file.write(text)
-                    # sbtool writes the demo's report on its standard error, keeping its
-                    # standard output for the data asked for.
                     desktop = sbtool("render", path, "-o", os.path.join(directory, "bad.png"))
                     await self.drop(name, text)
                     await self.page.evaluate("wiredemo.advance(100)")
                     code, output = await self.ended()
+                    # sbtool writes the demo's report on its standard error, keeping its
+                    # standard output for images; the page shows what the demo writes.
                     self.assertEqual((code, output.encode("latin-1")),
-                                     (desktop.returncode, desktop.stderr))
+                                     (desktop.returncode, desktop.stdout + desktop.stderr))
                     self.assertIn(str(code), await self.page.evaluate(
                         "document.getElementById('exit-code').textContent"))
             await self.drop("Mine.SB", SQUARE)
