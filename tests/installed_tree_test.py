@@ -238,13 +238,14 @@ class InstalledTreeTest(unittest.TestCase):
 
 
 class XServer:
-    """Xvfb on a display number it picks itself, so that runs side by side never meet."""
+    """Xvfb on a display number it picks itself, so that runs side by side never meet. It
+    does not reset when its last client leaves: a client that connects during a reset fails."""
 
     def __init__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-br", "-screen", "0",
-             "1024x768x24"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
+            ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-br",
+             "-screen", "0", "1024x768x24"], pass_fds=[write_end], stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
