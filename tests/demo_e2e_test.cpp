@@ -61,6 +61,8 @@ class Child {
     bool capture_stdout = false;
     // Standard output is a pipe whose reader has already gone, as in `wiredemo | true`.
     bool stdout_closed = false;
+    // Standard error goes to that same pipe (needs stdout_closed).
+    bool stderr_closed = false;
     bool quiet_stderr = false;
     int inherited_fd = -1;
   };
@@ -127,6 +129,7 @@ class Child {
     ::dup2(null_fd, STDIN_FILENO);
     if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
     if (options.quiet_stderr) ::dup2(null_fd, STDERR_FILENO);
+    if (options.stderr_closed && out_fd >= 0) ::dup2(out_fd, STDERR_FILENO);
     if (options.inherited_fd >= 0) ::fcntl(options.inherited_fd, F_SETFD, 0);
     if (::chdir(options.dir.c_str()) != 0) ::_exit(127);
     std::vector<char*> args;
@@ -435,16 +438,19 @@ TEST(DemoWithoutDisplayTest, WithStandardOutputClosedTheExitCodeIsTheReportsOwn)
     const char* what;
     std::string three_d;  // ThreeD.SB, or nothing
     int exit_code;
+    bool stderr_closed = false;  // the note on missing models meets no reader either
   };
   std::string full_list;
   for (int i = 0; i <= 16380; ++i) full_list += "Point       1\r\n";
-  for (const Case& c : {Case{"the graphics error", "", 1},
-                        Case{"run-time error 214 while loading", full_list, 214}}) {
+  for (const Case& c :
+       {Case{"the graphics error", "", 1}, Case{"run-time error 214 while loading", full_list, 214},
+        Case{"the graphics error after the note", "", 1, true}}) {
     test::TempDir dir;
     if (!c.three_d.empty()) dir.Write("ThreeD.SB", c.three_d);
     Child::Options options;
     options.dir = dir.path();
     options.stdout_closed = true;
+    options.stderr_closed = c.stderr_closed;
     options.quiet_stderr = true;
     Child demo({WIREDEMO_EXE}, options);
     EXPECT_EQ(demo.WaitExit(kStartTimeout), c.exit_code) << c.what << " (-1: ended by a signal)";
