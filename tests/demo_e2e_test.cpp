@@ -286,16 +286,19 @@ TEST(DemoWithoutDisplayTest, WithStandardOutputClosedTheExitCodeIsTheReportsOwn)
     const char* what;
     std::string three_d;  // ThreeD.SB, or nothing
     int exit_code;
+    bool stderr_closed = false;  // the note on missing models meets no reader either
   };
   std::string full_list;
   for (int i = 0; i <= 16380; ++i) full_list += "Point       1\r\n";
-  for (const Case& c : {Case{"the graphics error", "", 1},
-                        Case{"run-time error 214 while loading", full_list, 214}}) {
+  for (const Case& c :
+       {Case{"the graphics error", "", 1}, Case{"run-time error 214 while loading", full_list, 214},
+        Case{"the graphics error after the note", "", 1, true}}) {
     test::TempDir dir;
     if (!c.three_d.empty()) dir.Write("ThreeD.SB", c.three_d);
     Child::Options options;
     options.dir = dir.path();
     options.stdout_closed = true;
+    options.stderr_closed = c.stderr_closed;
     options.quiet_stderr = true;
     Child demo({WIREDEMO_EXE}, options);
     EXPECT_EQ(demo.WaitExit(kStartTimeout), c.exit_code) << c.what << " (-1: ended by a signal)";

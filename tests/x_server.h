@@ -53,6 +53,8 @@ class Child {
     bool capture_stdout = false;
     // Standard output is a pipe whose reader has already gone, as in `wiredemo | true`.
     bool stdout_closed = false;
+    // Standard error goes to that same pipe (needs stdout_closed).
+    bool stderr_closed = false;
     bool quiet_stderr = false;
     int inherited_fd = -1;
   };
@@ -119,6 +121,7 @@ class Child {
     ::dup2(null_fd, STDIN_FILENO);
     if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
     if (options.quiet_stderr) ::dup2(null_fd, STDERR_FILENO);
+    if (options.stderr_closed && out_fd >= 0) ::dup2(out_fd, STDERR_FILENO);
     if (options.inherited_fd >= 0) ::fcntl(options.inherited_fd, F_SETFD, 0);
     if (::chdir(options.dir.c_str()) != 0) ::_exit(127);
     std::vector<char*> args;

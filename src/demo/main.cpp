@@ -1,5 +1,6 @@
 // wiredemo: the four tumbling models in a window until a key is pressed. The model files are
 // read from the current directory; the command line only answers --help and --version.
+#include <csignal>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -11,6 +12,9 @@
 #include "platform/sdl_display.h"
 
 int main(int argc, char** argv) {
+  // Nothing the demo writes (the note on missing models, a report) may end it by SIGPIPE when
+  // its reader is gone: its exit code is always its own.
+  std::signal(SIGPIPE, SIG_IGN);
   const auto args =
       std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argc > 0 ? argc - 1 : 0);
   if (const wire::DemoRequest request = wire::ParseDemoRequest(args);
