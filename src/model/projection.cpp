@@ -31,7 +31,9 @@ std::int32_t RoundToScreen(Real value) {
   if (std::fabs(value) < 4503599627370496.0) {
     const auto truncated = static_cast<Real>(static_cast<std::int64_t>(value));
     const Real rest = value - truncated;
-    rounded = rest >= 0.5 ? truncated + 1 : rest <= -0.5 ? truncated - 1 : truncated;
+    // Compared as numbers rather than branched on: which way a point rounds is a coin toss
+    // from one point to the next, and a mispredicted branch costs more than the sum.
+    rounded = truncated + static_cast<Real>(rest >= 0.5) - static_cast<Real>(rest <= -0.5);
   }
   if (rounded < -2147483648.0 || rounded > 2147483647.0) {
     RunError(kErrorRangeCheck, error_site::kProjectRound);
