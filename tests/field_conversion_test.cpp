@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <string_view>
 
 namespace wire {
@@ -125,6 +129,32 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"1e$", 0, FieldFault::kIncomplete, 3},
         RealCase{"-", 0, FieldFault::kIncomplete, 1},
         RealCase{"1E5x", 0, FieldFault::kBadCharacter, 3}));
+
+// Plain digits with a point take a shorter road than a number with an exponent; both must
+// give the same double, bit for bit, whatever the digits and wherever the point stands.
+TEST(ConvertRealPlainTest, AgreesWithTheSameNumberWrittenWithAnExponent) {
+  std::mt19937 random(2024);
+  for (int i = 0; i < 200000; ++i) {
+    // Up to 17 digits (the shorter road ends at 15), the point before any of them, after
+    // the last, or nowhere; every third field is only noughts and ones.
+    const std::size_t count = 1 + random() % 17;
+    const std::size_t point = random() % (count + 2);
+    std::string field = random() % 2 == 0 ? "" : "-";
+    for (std::size_t d = 0; d <= count; ++d) {
+      if (d == point) field += '.';
+      if (d < count) field += static_cast<char>('0' + random() % (i % 3 == 0 ? 2 : 10));
+    }
+    std::string with_exponent = field;
+    with_exponent += 'E';
+    with_exponent += '0';
+    const RealField plain = ConvertReal(field);
+    const RealField exponent = ConvertReal(with_exponent);
+    ASSERT_FALSE(plain.Failed()) << field;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(plain.value),
+              std::bit_cast<std::uint64_t>(exponent.value))
+        << field;
+  }
+}
 
 }  // namespace
 }  // namespace wire

@@ -3,9 +3,9 @@
 #include <fast_float/fast_float.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
-
 
 namespace wire {
 namespace {
@@ -143,12 +143,15 @@ Real RoundDecimal(std::string_view mantissa, std::int32_t exponent) {
 
 // The shape nearly every field of a model file has: blanks, an optional sign, then decimal
 // digits (for a real, with at most one point among them) to the end. Such a field cannot fail,
-// so it needs none of the scanner's bookkeeping of where and why.
+// so it needs none of the scanner's bookkeeping of where and why. The digits are gathered as
+// they are checked, so that a short number needs no second pass.
 struct PlainNumber {
   bool plain = false;
   bool negative = false;
   std::string_view unsigned_part;  // the digits (and the point)
   std::size_t digits = 0;
+  std::size_t fraction_digits = 0;  // the digits after the point
+  std::uint64_t mantissa = 0;       // the digits as one integer; exact up to 19 of them
 };
 
 PlainNumber PlainShape(std::string_view field, bool point_allowed) {
@@ -162,6 +165,8 @@ PlainNumber PlainShape(std::string_view field, bool point_allowed) {
   for (const char c : number.unsigned_part) {
     if (IsDigit(c)) {
       ++number.digits;
+      number.fraction_digits += point_seen ? 1 : 0;
+      number.mantissa = number.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
     } else if (c == '.' && point_allowed && !point_seen) {
       point_seen = true;
     } else {
@@ -175,14 +180,19 @@ PlainNumber PlainShape(std::string_view field, bool point_allowed) {
 // Up to this many decimal digits fit 32 bits whatever they are.
 constexpr std::size_t kSafeIntegerDigits = 9;
 
+// Up to this many decimal digits form an integer that a double holds exactly; divided by a
+// power of ten that it also holds exactly (up to 1e22), the one rounding of the division is
+// the correctly rounded value of the decimal.
+constexpr std::size_t kExactRealDigits = 15;
+constexpr std::array<Real, kExactRealDigits + 1> kPowersOfTen{
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
 }  // namespace
 
 IntegerField ConvertInteger(std::string_view field) {
   if (const PlainNumber number = PlainShape(field, false);
       number.plain && number.digits <= kSafeIntegerDigits) {
-    std::uint32_t bits = 0;
-    for (const char c : number.unsigned_part)
-      bits = bits * 10 + static_cast<std::uint32_t>(c - '0');
+    const auto bits = static_cast<std::uint32_t>(number.mantissa);
     const std::uint32_t signed_bits = number.negative ? 0u - bits : bits;
     return IntegerField{static_cast<Integer>(static_cast<std::uint16_t>(signed_bits))};
   }
@@ -204,6 +214,14 @@ IntegerField ConvertInteger(std::string_view field) {
 
 RealField ConvertReal(std::string_view field) {
   if (const PlainNumber number = PlainShape(field, true); number.plain) {
+    // At most 15 digits give 0 or a magnitude in 1e-15..1e15: never out of range.
+    // A zero, "-0" too, is +0 as any magnitude below kRealMin is.
+    if (number.digits <= kExactRealDigits) {
+      if (number.mantissa == 0) return RealField{0};
+      const Real magnitude =
+          static_cast<Real>(number.mantissa) / kPowersOfTen[number.fraction_digits];
+      return RealField{number.negative ? -magnitude : magnitude};
+    }
     const Real magnitude = RoundDecimal(number.unsigned_part);
     // Out of range is a failure, whose place the scanner below works out.
     if (magnitude <= kRealMax) {
