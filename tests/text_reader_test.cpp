@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -38,6 +39,30 @@ TEST(TextReaderTest, CrLfCrAndLfEachEndALine) {
   EXPECT_EQ(ReadAll("x\r\n"), (Lines{"1:x:CRLF"})) << "no empty line after the last end";
   EXPECT_EQ(ReadAll(""), Lines{});
   EXPECT_EQ(ReadAll(std::string_view("a\0b\r", 4)), (Lines{std::string("1:a\0b:CR", 8)}));
+}
+
+// A line's end is found wherever it stands, among the characters nearest to the ones that
+// end a line (a tab, ESC, DEL, bytes with the high bit) and among plain text.
+TEST(TextReaderTest, FindsALineEndAtAnyOffsetAmongAnyCharacters) {
+  const std::string fillers[] = {"abcdefghijklmnopqrstuvwxyz", std::string(26, '\t'),
+                                 std::string(26, '\x1B'),      std::string(26, '\x7F'),
+                                 std::string(26, '\x80'),      std::string(26, '\x9A'),
+                                 std::string(26, '\xFF')};
+  for (const std::string& filler : fillers) {
+    for (std::size_t offset = 0; offset <= 20; ++offset) {
+      const std::string text = filler.substr(0, offset);
+      const std::string rest = filler.substr(offset);
+      for (const auto& [end, name] :
+           {std::pair{"\r\n", "CRLF"}, std::pair{"\r", "CR"}, std::pair{"\n", "LF"}}) {
+        EXPECT_EQ(ReadAll(text + end + rest), (Lines{"1:" + text + ":" + name, "2:" + rest + ":-"}))
+            << "offset " << offset << ", filler " << static_cast<int>(filler[0]);
+      }
+      const std::string bytes = text + "\x1A" + rest;
+      TextReader stopped(bytes);
+      EXPECT_EQ(ReadAll(stopped), offset == 0 ? Lines{} : Lines{"1:" + text + ":-"});
+      EXPECT_EQ(stopped.CtrlZColumn(), offset + 1);
+    }
+  }
 }
 
 TEST(TextReaderTest, CtrlZEndsTheFileButNotTheTextBeforeIt) {

@@ -155,24 +155,29 @@ struct PlainNumber {
 };
 
 PlainNumber PlainShape(std::string_view field, bool point_allowed) {
-  std::size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  if (i == field.size()) return {};
+  const char* c = field.data();
+  const char* const end = c + field.size();
+  while (c != end && *c == ' ') ++c;
+  if (c == end) return {};
   PlainNumber number;
-  if (field[i] == '-' || field[i] == '+') number.negative = field[i++] == '-';
-  number.unsigned_part = field.substr(i);
-  bool point_seen = false;
-  for (const char c : number.unsigned_part) {
-    if (IsDigit(c)) {
-      ++number.digits;
-      number.fraction_digits += point_seen ? 1 : 0;
-      number.mantissa = number.mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-    } else if (c == '.' && point_allowed && !point_seen) {
-      point_seen = true;
+  if (*c == '-' || *c == '+') number.negative = *c++ == '-';
+  number.unsigned_part = std::string_view(c, static_cast<std::size_t>(end - c));
+  const char* point = nullptr;
+  std::uint64_t mantissa = 0;
+  for (; c != end; ++c) {
+    const auto digit = static_cast<unsigned char>(*c - '0');
+    if (digit <= 9) {
+      mantissa = mantissa * 10 + digit;
+    } else if (*c == '.' && point_allowed && point == nullptr) {
+      point = c;
     } else {
       return {};
     }
   }
+  const std::size_t length = number.unsigned_part.size();
+  number.digits = point == nullptr ? length : length - 1;
+  number.fraction_digits = point == nullptr ? 0 : static_cast<std::size_t>(end - point - 1);
+  number.mantissa = mantissa;
   number.plain = number.digits > 0;
   return number;
 }

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace wire {
@@ -17,6 +19,22 @@ constexpr char kCtrlZ = '\x1A';
 
 bool EndsText(char c) {
   return c == kCr || c == kLf || c == kCtrlZ;
+}
+
+// The first character in [from, to) that ends a line's text, or `to`. Every such character
+// is below 0x1B, so eight characters at a time are passed while none of them is: in a word
+// x, (x - 0x1B in every byte) & ~x & 0x80 in every byte is nonzero exactly when some byte is
+// below 0x1B (exact for any bound up to 0x80).
+const char* FindTextEnd(const char* from, const char* to) {
+  constexpr std::uint64_t kEveryByte = 0x0101'0101'0101'0101ull;
+  constexpr std::uint64_t kBelow = kEveryByte * (static_cast<unsigned char>(kCtrlZ) + 1u);
+  constexpr std::uint64_t kHighBits = kEveryByte * 0x80u;
+  for (; to - from >= 8; from += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, from, sizeof word);
+    if (((word - kBelow) & ~word & kHighBits) != 0) break;
+  }
+  return std::find_if(from, to, EndsText);
 }
 
 }  // namespace
@@ -117,7 +135,7 @@ bool TextReader::ReadLine(TextLine& line) {
 
 void TextReader::TakeText(TextLine& line) {
   while (Available(error_site::kFileRead)) {
-    const char* stop = std::find_if(cur_, end_, EndsText);
+    const char* stop = FindTextEnd(cur_, end_);
     const auto run = static_cast<std::size_t>(stop - cur_);
     const std::size_t room = TextLine::kMaxLength - line.text.size();
     line.text.append(cur_, std::min(run, room));
