@@ -154,7 +154,8 @@ struct PlainNumber {
   std::uint64_t mantissa = 0;       // the digits as one integer; exact up to 19 of them
 };
 
-PlainNumber PlainShape(std::string_view field, bool point_allowed) {
+// Inlined: in each converter the caller then reads the result from registers, not memory.
+[[gnu::always_inline]] inline PlainNumber PlainShape(std::string_view field, bool point_allowed) {
   const char* c = field.data();
   const char* const end = c + field.size();
   while (c != end && *c == ' ') ++c;
