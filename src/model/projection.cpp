@@ -48,7 +48,7 @@ ScreenPlacement ScreenPlacement::Of(Real angle_x, Real angle_y, Real angle_z, Re
                          top + height / 2.0};
 }
 
-void ScreenPlacement::Place(ModelPoint& p) const {
+void ScreenPlacement::PlaceChecked(ModelPoint& p) const {
   const Rotation& r = rotation;
   // The signs fix which way a model turns for a growing angle.
   const Real y1 = InRange(p.Y * r.cx + p.Z * r.sx);

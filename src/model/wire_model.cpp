@@ -61,9 +61,13 @@ void WireModel::Project(ModelPoint& p) const {
 void WireModel::Draw(Graphics& graphics) {
   // Every point is placed before any line is drawn, so each line joins this frame's positions.
   const ScreenPlacement placement = PlacementOf(*this);
-  for (ModelPoint& p : Points) {
-    placement.Place(p);
-    if (ShowPoints) graphics.PlotPixel(p.ScreenX, p.ScreenY, PointColor);
+  if (ShowPoints) {
+    for (ModelPoint& p : Points) {
+      placement.Place(p);
+      graphics.PlotPixel(p.ScreenX, p.ScreenY, PointColor);
+    }
+  } else {
+    for (ModelPoint& p : Points) placement.Place(p);
   }
   if (!ShowLines) return;
   for (const ModelLine& line : Lines) {
