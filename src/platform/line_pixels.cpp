@@ -1,10 +1,11 @@
 #include "platform/line_pixels.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 #include "platform/line_clipper.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 std::uint8_t* PixelAt(Page& page, int x, int y) {
   return page.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx + x;
-}
-
-void DrawHorizontal(Page& page, int x1, int x2, int y, std::uint8_t color) {
-  if (x1 > x2) std::swap(x1, x2);
-  std::memset(PixelAt(page, x1, y), color, static_cast<std::size_t>(x2 - x1 + 1));
-}
-
-void DrawVertical(Page& page, int x, int y1, int y2, std::uint8_t color) {
-  if (y1 > y2) std::swap(y1, y2);
-  std::uint8_t* top = PixelAt(page, x, y1);
-  for (std::ptrdiff_t offset = 0; offset <= (y2 - y1) * kScreenWidthPx; offset += kScreenWidthPx) {
-    top[offset] = color;
-  }
 }
 
 // Where the runs of a line break. Along the major axis the line is `major` pixels long
@@ -78,17 +66,94 @@ constexpr auto kReciprocals = [] {
   return reciprocals;
 }();
 
-// Both ends are on the screen, so 0 < minor <= major < 640.
+// Both ends are on the screen, so 0 <= minor <= major < 640; a single pixel (major 0) has the
+// reciprocal 0.
 std::uint64_t FixedSlope(int major, int minor) {
   return static_cast<std::uint64_t>(minor) * kReciprocals[static_cast<std::size_t>(major)];
 }
 
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
 
+// Where the line goes from its first pixel: `major` steps of `major_step` along it, and across
+// it the step round_half_up(i * minor / major) of `minor_step` at offset i.
+struct LineWalk {
+  std::uint8_t* first = nullptr;
+  int major = 0;
+  int minor = 0;
+  std::ptrdiff_t major_step = 1;
+  std::ptrdiff_t minor_step = 0;
+};
+
+// `when` is all ones or all zeros: `if_set` or `if_clear`, without a branch.
+int Select(int when, int if_set, int if_clear) {
+  return if_clear ^ ((if_set ^ if_clear) & when);
+}
+
+// All ones when `condition` holds, else zero.
+int MaskOf(bool condition) {
+  return -static_cast<int>(condition);
+}
+
+// Every kind of line is one walk, chosen with masks rather than branches (which the compiler
+// would make of conditional expressions): from one line of a model to the next the kind is a
+// coin toss, and a mispredicted branch costs more than the pixels of a short line. Shallow
+// lines (|dx| >= |dy|) start at the end with the smaller x, steep ones at the end with the
+// smaller y, which puts an exact half on the far side.
+LineWalk WalkOf(Page& page, int x1, int y1, int x2, int y2) {
+  const int adx = std::abs(x2 - x1);
+  const int ady = std::abs(y2 - y1);
+  const int steep = MaskOf(ady > adx);
+  const int swap = (steep & MaskOf(y1 > y2)) | (~steep & MaskOf(x1 > x2));
+  const int sx = Select(swap, x2, x1);
+  const int sy = Select(swap, y2, y1);
+  const int x_sign = MaskOf(Select(swap, x1, x2) < sx) | 1;
+  const int y_sign = MaskOf(Select(swap, y1, y2) < sy) | 1;
+  LineWalk walk;
+  walk.first = PixelAt(page, sx, sy);
+  walk.major = Select(steep, ady, adx);
+  walk.minor = Select(steep, adx, ady);
+  walk.major_step = Select(steep, kScreenWidthPx, 1);
+  walk.minor_step = Select(steep, x_sign, y_sign * kScreenWidthPx);
+  return walk;
+}
+
 // Pixel by pixel with no carried branch: each offset's position comes straight from the sum,
 // so a run of 1 or 2 pixels costs no mispredicted loop exit. Four pixels a round keep the
-// loop's own work below the cost of the stores. Each round's pointer is formed afresh, so
-// none ever points past the line's last pixel.
+// loop's own work below the cost of the stores; the last 1 to 3 pixels are a round of three
+// whose offsets stop at the last pixel, which is drawn again rather than branched around. The
+// walk is copied into locals: a pixel store may alias anything, so fields read through a
+// reference would be read again after every pixel.
+void DrawWalk(LineWalk walk, std::uint8_t color) {
+  std::uint8_t* const first = walk.first;
+  const int major = walk.major;
+  const std::ptrdiff_t major_step = walk.major_step;
+  const std::ptrdiff_t minor_step = walk.minor_step;
+  const std::uint64_t step = FixedSlope(major, walk.minor);
+  auto across = [minor_step](std::uint64_t sum) {
+    return static_cast<std::ptrdiff_t>(sum >> 32) * minor_step;
+  };
+  const int rounds = (major + 1) / 4;
+  std::uint64_t sum = kHalf;
+  std::uint8_t* along = first;
+  for (int r = 0; r < rounds; ++r, sum += 4 * step, along += 4 * major_step) {
+    along[across(sum)] = color;
+    along[major_step + across(sum + step)] = color;
+    along[2 * major_step + across(sum + 2 * step)] = color;
+    along[3 * major_step + across(sum + 3 * step)] = color;
+  }
+  auto at = [&](int i) {
+    const int last = std::min(i, major);
+    return first + last * major_step + across(kHalf + static_cast<std::uint64_t>(last) * step);
+  };
+  const int rest = 4 * rounds;
+  *at(rest) = color;
+  *at(rest + 1) = color;
+  *at(rest + 2) = color;
+}
+
+// Long lines: pixel by pixel as DrawWalk, with the steps known to the compiler, which saves
+// an operation a pixel. Each round's pointer is formed afresh, so none ever points past the
+// line's last pixel.
 template <std::ptrdiff_t kMajorStep, std::ptrdiff_t kMinorStep>
 void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
   const std::uint64_t step = FixedSlope(major, minor);
@@ -123,44 +188,38 @@ void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, st
   std::memset(first + row + start, color, static_cast<std::size_t>(dx + 1 - start));
 }
 
-// Below this many pixels per row, stepping pixel by pixel beats a fill per row.
-constexpr int kMinRunForFill = 8;
+// Lines this flat are drawn a row at a time, each row a single fill: a long run costs no more
+// than a short one.
+constexpr int kMinRunForFill = 16;
 
-// |dx| >= |dy| > 0, drawn left to right.
-void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
-  if (x1 > x2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1;
-  const int rows = y2 > y1 ? y2 - y1 : y1 - y2;
-  const std::ptrdiff_t row_step = y2 > y1 ? kScreenWidthPx : -kScreenWidthPx;
-  if (dx >= kMinRunForFill * rows)
-    return DrawRuns(PixelAt(page, x1, y1), dx, rows, row_step, color);
-  if (y2 > y1) return DrawSteps<1, kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
-  DrawSteps<1, -kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
-}
+// From this length on, a line is drawn by the kind of line it is: the branches to it cost
+// less than the pixels save. Most lines of a model are shorter, and so foreseen.
+constexpr int kMinLongLine = 32;
 
-// |dy| > |dx| > 0, drawn top to bottom.
-void DrawMostlyVertical(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
-  if (y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
+void DrawLongWalk(const LineWalk& walk, std::uint8_t color) {
+  if (walk.major_step == 1) {
+    if (walk.major >= kMinRunForFill * walk.minor) {
+      if (walk.minor == 0) {
+        std::memset(walk.first, color, static_cast<std::size_t>(walk.major + 1));
+        return;
+      }
+      return DrawRuns(walk.first, walk.major, walk.minor, walk.minor_step, color);
+    }
+    if (walk.minor_step > 0)
+      return DrawSteps<1, kScreenWidthPx>(walk.first, walk.major, walk.minor, color);
+    return DrawSteps<1, -kScreenWidthPx>(walk.first, walk.major, walk.minor, color);
   }
-  const int columns = x2 > x1 ? x2 - x1 : x1 - x2;
-  if (x2 > x1) return DrawSteps<kScreenWidthPx, 1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
-  DrawSteps<kScreenWidthPx, -1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
+  if (walk.minor_step > 0)
+    return DrawSteps<kScreenWidthPx, 1>(walk.first, walk.major, walk.minor, color);
+  DrawSteps<kScreenWidthPx, -1>(walk.first, walk.major, walk.minor, color);
 }
 
 }  // namespace
 
 void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
-  if (y1 == y2) return DrawHorizontal(page, x1, x2, y1, color);
-  if (x1 == x2) return DrawVertical(page, x1, y1, y2, color);
-  const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
-  const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
-  if (adx >= ady) return DrawMostlyHorizontal(page, x1, y1, x2, y2, color);
-  DrawMostlyVertical(page, x1, y1, x2, y2, color);
+  const LineWalk walk = WalkOf(page, x1, y1, x2, y2);
+  if (walk.major >= kMinLongLine) return DrawLongWalk(walk, color);
+  DrawWalk(walk, color);
 }
 
 void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
