@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/line_clipper.h"
 
@@ -14,6 +15,19 @@ namespace {
 
 std::uint8_t* PixelAt(Page& page, int x, int y) {
   return page.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx + x;
+}
+
+void DrawHorizontal(Page& page, int x1, int x2, int y, std::uint8_t color) {
+  if (x1 > x2) std::swap(x1, x2);
+  std::memset(PixelAt(page, x1, y), color, static_cast<std::size_t>(x2 - x1 + 1));
+}
+
+void DrawVertical(Page& page, int x, int y1, int y2, std::uint8_t color) {
+  if (y1 > y2) std::swap(y1, y2);
+  std::uint8_t* top = PixelAt(page, x, y1);
+  for (std::ptrdiff_t offset = 0; offset <= (y2 - y1) * kScreenWidthPx; offset += kScreenWidthPx) {
+    top[offset] = color;
+  }
 }
 
 // Where the runs of a line break. Along the major axis the line is `major` pixels long
@@ -94,7 +108,7 @@ int MaskOf(bool condition) {
   return -static_cast<int>(condition);
 }
 
-// Every kind of line is one walk, chosen with masks rather than branches (which the compiler
+// Every kind of short line is one walk, chosen with masks rather than branches (which the compiler
 // would make of conditional expressions): from one line of a model to the next the kind is a
 // coin toss, and a mispredicted branch costs more than the pixels of a short line. Shallow
 // lines (|dx| >= |dy|) start at the end with the smaller x, steep ones at the end with the
@@ -188,38 +202,56 @@ void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, st
   std::memset(first + row + start, color, static_cast<std::size_t>(dx + 1 - start));
 }
 
-// Lines this flat are drawn a row at a time, each row a single fill: a long run costs no more
-// than a short one.
-constexpr int kMinRunForFill = 16;
+// Below this many pixels per row, stepping pixel by pixel beats a fill per row.
+constexpr int kMinRunForFill = 8;
 
-// From this length on, a line is drawn by the kind of line it is: the branches to it cost
-// less than the pixels save. Most lines of a model are shorter, and so foreseen.
+// |dx| >= |dy| > 0, drawn left to right.
+void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
+  if (x1 > x2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int dx = x2 - x1;
+  const int rows = y2 > y1 ? y2 - y1 : y1 - y2;
+  const std::ptrdiff_t row_step = y2 > y1 ? kScreenWidthPx : -kScreenWidthPx;
+  if (dx >= kMinRunForFill * rows)
+    return DrawRuns(PixelAt(page, x1, y1), dx, rows, row_step, color);
+  if (y2 > y1) return DrawSteps<1, kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
+  DrawSteps<1, -kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
+}
+
+// |dy| > |dx| > 0, drawn top to bottom.
+void DrawMostlyVertical(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
+  if (y1 > y2) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int columns = x2 > x1 ? x2 - x1 : x1 - x2;
+  if (x2 > x1) return DrawSteps<kScreenWidthPx, 1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
+  DrawSteps<kScreenWidthPx, -1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
+}
+
+// A line this long is drawn by the kind of line it is: the branches to that cost less than
+// its pixels save. Most lines of a model are shorter.
 constexpr int kMinLongLine = 32;
 
-void DrawLongWalk(const LineWalk& walk, std::uint8_t color) {
-  if (walk.major_step == 1) {
-    if (walk.major >= kMinRunForFill * walk.minor) {
-      if (walk.minor == 0) {
-        std::memset(walk.first, color, static_cast<std::size_t>(walk.major + 1));
-        return;
-      }
-      return DrawRuns(walk.first, walk.major, walk.minor, walk.minor_step, color);
-    }
-    if (walk.minor_step > 0)
-      return DrawSteps<1, kScreenWidthPx>(walk.first, walk.major, walk.minor, color);
-    return DrawSteps<1, -kScreenWidthPx>(walk.first, walk.major, walk.minor, color);
-  }
-  if (walk.minor_step > 0)
-    return DrawSteps<kScreenWidthPx, 1>(walk.first, walk.major, walk.minor, color);
-  DrawSteps<kScreenWidthPx, -1>(walk.first, walk.major, walk.minor, color);
+// The long lines' way, by kind.
+void DrawLongLine(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
+  if (y1 == y2) return DrawHorizontal(page, x1, x2, y1, color);
+  if (x1 == x2) return DrawVertical(page, x1, y1, y2, color);
+  const int adx = x2 > x1 ? x2 - x1 : x1 - x2;
+  const int ady = y2 > y1 ? y2 - y1 : y1 - y2;
+  if (adx >= ady) return DrawMostlyHorizontal(page, x1, y1, x2, y2, color);
+  DrawMostlyVertical(page, x1, y1, x2, y2, color);
 }
 
 }  // namespace
 
 void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
-  const LineWalk walk = WalkOf(page, x1, y1, x2, y2);
-  if (walk.major >= kMinLongLine) return DrawLongWalk(walk, color);
-  DrawWalk(walk, color);
+  if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) >= kMinLongLine) {
+    return DrawLongLine(page, x1, y1, x2, y2, color);
+  }
+  DrawWalk(WalkOf(page, x1, y1, x2, y2), color);
 }
 
 void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
