@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <ostream>
+#include <random>
 
 #include "model/wire_model.h"
 #include "platform/runtime_error.h"
@@ -87,8 +88,55 @@ INSTANTIATE_TEST_SUITE_P(
                     -2147483648.4,
                     0,
                     2147483647,
-                    -2147483647 - 1}),
+                    -2147483647 - 1},
+        // The last halves below the magnitude where rounding needs its range check.
+        ProjectCase{"LastHalvesBeforeTheRangeCheck",
+                    {0, 0, 0, 0},
+                    0,
+                    0,
+                    0,
+                    1,
+                    2147483646.5,
+                    -2147483646.5,
+                    0,
+                    2147483647,
+                    -2147483647}),
     [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
+
+// Place checks all its steps at once and, when that fails, places the point again step by
+// step; every point that passes must land where the step-by-step placement puts it.
+TEST(PlacementTest, PlacesEveryPointAsTheStepByStepPlacement) {
+  std::mt19937 random(20261222);
+  std::uniform_real_distribution<Real> angle(-10, 10);
+  std::uniform_real_distribution<Real> exponent(-3, 9);
+  std::uniform_real_distribution<Real> unit(-1, 1);
+  const Real scales[] = {0, 0.5, 1, 1.75};
+  auto coordinate = [&] { return unit(random) * std::pow(10.0, exponent(random)); };
+  for (int i = 0; i < 20000; ++i) {
+    const ScreenPlacement placement = ScreenPlacement::Of(
+        angle(random), angle(random), angle(random), scales[i % 4], 120, 25, 400, 301);
+    ModelPoint folded{1, coordinate(), coordinate(), coordinate()};
+    ModelPoint stepped = folded;
+    placement.Place(folded);
+    placement.PlaceChecked(stepped);
+    ASSERT_EQ(folded.ScreenX, stepped.ScreenX) << folded.X << " " << folded.Y << " " << folded.Z;
+    ASSERT_EQ(folded.ScreenY, stepped.ScreenY) << folded.X << " " << folded.Y << " " << folded.Z;
+  }
+}
+
+// A step beyond the range of reals is reported even when the scale then brings the position
+// back onto the screen.
+TEST(PlacementTest, AnOverflowThatTheScaleHidesIsStillReported) {
+  const test::ProcessResult result = test::RunInChild([] {
+    WireModel model(0, 0, 0, 0);
+    model.SetAngles(std::numbers::pi / 4, 0, 0);
+    model.Scale = 0;
+    ModelPoint p{1, 0, 1.6e38, 1.6e38};
+    model.Project(p);
+  });
+  EXPECT_EQ(result.exit_code, 205);
+  EXPECT_EQ(result.out, "Runtime error 205 at 0003:0020.\r\n");
+}
 
 struct FailureCase {
   const char* name;
