@@ -102,7 +102,14 @@ bool SdlScreen::Create() {
   ShowWindowIcon(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
-    if (SDL_GetWindowSurface(window_) != nullptr) return true;
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+      // The black the window shows until the first retrace. Sent now, before the clock starts,
+      // the first touch of a large window's shared image and of the server's copy is paid
+      // here, not by the first frame, which then keeps to its retrace.
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      SDL_UpdateWindowSurface(window_);
+      return true;
+    }
     ReportFailure("cannot draw in the window");
     return false;
   }
