@@ -62,6 +62,15 @@ PixelSize StartSize() {
   return InitialWindowSize(usable.w, usable.h);
 }
 
+// The black the window shows until the first retrace. Sent when the window opens, before the
+// clock starts, the first touch of a large window's shared image and of the server's copy of
+// it is paid then, not by the first frame, which then keeps to its retrace.
+void ShowBlack(SDL_Window* window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window);
+}
+
 }  // namespace
 
 SdlScreen::SdlScreen() = default;
@@ -102,7 +111,10 @@ bool SdlScreen::Create() {
   ShowWindowIcon(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
-    if (SDL_GetWindowSurface(window_) != nullptr) return true;
+    if (SDL_GetWindowSurface(window_) != nullptr) {
+      ShowBlack(window_);
+      return true;
+    }
     ReportFailure("cannot draw in the window");
     return false;
   }
