@@ -181,6 +181,32 @@ TEST_P(DemoSceneTest, ShowsTheFourModelsAndEndsWithCode0OnAKey) {
   EXPECT_GT(CountNear(*picture, kBlack, 520, 0, 640, 120), 20);
 }
 
+// While its window is unmapped (as a window manager iconifies it) the demo sends nothing, and
+// the server forgets what the window showed; shown again, it must get the whole picture, not
+// only the tiles that change from frame to frame, and a key still ends the demo.
+TEST_P(DemoSceneTest, HiddenThenShownAgainGetsTheWholePictureAndStillEndsOnAKey) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
+  ASSERT_EQ(X({"xdotool", "windowunmap", "--sync", window_}).exit_code, 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(demo_->WaitExit(0s)) << "the demo ended while its window was hidden";
+  ASSERT_EQ(X({"xdotool", "windowmap", "--sync", window_}).exit_code, 0);
+  // The background covers most of the window; tiles that never change show it only when
+  // the whole picture is sent again.
+  auto mostly_background = [](const std::optional<Picture>& picture) {
+    return picture && CountNear(*picture, kDarkGrey) * 10 > picture->width * picture->height * 9;
+  };
+  constexpr auto kRedrawTimeout = 5s;
+  std::optional<Picture> picture;
+  const auto deadline = Clock::now() + kRedrawTimeout;
+  do {
+    std::this_thread::sleep_for(kPollInterval);
+    picture = Capture();
+  } while (!mostly_background(picture) && Clock::now() < deadline);
+  EXPECT_TRUE(mostly_background(picture)) << "the shown window lacks the unchanged parts";
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, DemoSceneTest,
                          testing::Values(DrawingPath{"WindowSurface", ""},
                                          DrawingPath{"Renderer", "SDL_RENDER_DRIVER=software"}),
