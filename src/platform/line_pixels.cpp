@@ -202,8 +202,40 @@ void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, st
   std::memset(first + row + start, color, static_cast<std::size_t>(dx + 1 - start));
 }
 
-// Below this many pixels per row, stepping pixel by pixel beats a fill per row.
-constexpr int kMinRunForFill = 8;
+// Rows between the first and the last hold `whole` or `whole` + 1 pixels, where `whole` is
+// dx / rows: with kWidth <= whole < 2 * kWidth, two stores of kWidth pixels, one from each end
+// of the row, cover it exactly and touch nothing else, cheaper than a fill or pixel by pixel.
+// The end rows may be shorter and get a fill of their own. Row k ends before offset
+// ceil((2k + 1) * dx / (2 * rows)) (see RunBreaks), which is floor(e_k) with
+// e_k = (2k + 1) * dx / (2 * rows) + 1 - 1 / (2 * rows); e_k's fraction is a multiple of
+// 1 / (2 * rows). The 32.32 sum below takes the start e_0 and the slope dx / rows from the
+// rounded-up reciprocals, so it is never too small and too large by less than
+// (1400 + 350 * 640) * 2^-32 < 1 / 700: its integer part is exactly floor(e_k), with no
+// carried branch, which a predictor would miss on most rows.
+template <std::size_t kWidth>
+void DrawRunPairs(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step,
+                  std::uint8_t color) {
+  std::array<std::uint8_t, kWidth> ink;
+  ink.fill(color);
+  const std::uint64_t reciprocal = kReciprocals[static_cast<std::size_t>(rows)];
+  const std::uint64_t slope = static_cast<std::uint64_t>(dx) * reciprocal;
+  std::uint64_t end = (static_cast<std::uint64_t>(dx + 2 * rows - 1) * reciprocal + 1) / 2;
+  int start = static_cast<int>(end >> 32);
+  std::memset(first, color, static_cast<std::size_t>(start));
+  std::ptrdiff_t row = row_step;
+  for (int k = 1; k < rows; ++k, row += row_step) {
+    end += slope;
+    const int stop = static_cast<int>(end >> 32);
+    std::uint8_t* run = first + row + start;
+    std::memcpy(run, ink.data(), kWidth);
+    std::memcpy(run + (stop - start) - static_cast<std::ptrdiff_t>(kWidth), ink.data(), kWidth);
+    start = stop;
+  }
+  std::memset(first + row + start, color, static_cast<std::size_t>(dx + 1 - start));
+}
+
+// From this many pixels per row up, a fill per row beats two stores per row.
+constexpr int kMinRunForFill = 32;
 
 // |dx| >= |dy| > 0, drawn left to right.
 void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
@@ -214,10 +246,14 @@ void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8
   const int dx = x2 - x1;
   const int rows = y2 > y1 ? y2 - y1 : y1 - y2;
   const std::ptrdiff_t row_step = y2 > y1 ? kScreenWidthPx : -kScreenWidthPx;
-  if (dx >= kMinRunForFill * rows)
-    return DrawRuns(PixelAt(page, x1, y1), dx, rows, row_step, color);
-  if (y2 > y1) return DrawSteps<1, kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
-  DrawSteps<1, -kScreenWidthPx>(PixelAt(page, x1, y1), dx, rows, color);
+  std::uint8_t* const first = PixelAt(page, x1, y1);
+  if (dx >= kMinRunForFill * rows) return DrawRuns(first, dx, rows, row_step, color);
+  if (dx >= 16 * rows) return DrawRunPairs<16>(first, dx, rows, row_step, color);
+  if (dx >= 8 * rows) return DrawRunPairs<8>(first, dx, rows, row_step, color);
+  if (dx >= 4 * rows) return DrawRunPairs<4>(first, dx, rows, row_step, color);
+  if (dx >= 2 * rows) return DrawRunPairs<2>(first, dx, rows, row_step, color);
+  if (y2 > y1) return DrawSteps<1, kScreenWidthPx>(first, dx, rows, color);
+  DrawSteps<1, -kScreenWidthPx>(first, dx, rows, color);
 }
 
 // |dy| > |dx| > 0, drawn top to bottom.
