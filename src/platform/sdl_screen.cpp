@@ -65,8 +65,7 @@ PixelSize StartSize() {
 // The black the window shows until the first retrace. Sent when the window opens, before the
 // clock starts, the first touch of a large window's shared image and of the server's copy of
 // it is paid then, not by the first frame, which then keeps to its retrace.
-void ShowBlack(SDL_Window* window) {
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
+void ShowBlack(SDL_Window* window, SDL_Surface* surface) {
   SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   SDL_UpdateWindowSurface(window);
 }
@@ -111,8 +110,8 @@ bool SdlScreen::Create() {
   ShowWindowIcon(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
-    if (SDL_GetWindowSurface(window_) != nullptr) {
-      ShowBlack(window_);
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+      ShowBlack(window_, surface);
       return true;
     }
     ReportFailure("cannot draw in the window");
