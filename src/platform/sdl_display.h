@@ -39,12 +39,19 @@ class SdlDisplay final : public VideoDevice, public Display {
 
  private:
   // The steady clock, and a plain sleep: the window's events are handled once a frame, after
-  // the sleep.
+  // the sleep. While the window is hidden the sleep ends early at the window's next event.
   class SteadySleep final : public TimeSource {
    public:
     std::chrono::nanoseconds Now() override;
     void SleepUntil(std::chrono::nanoseconds deadline) override;
+
+    bool wake_for_events = false;
   };
+
+  // Returns at a retrace, with the retraces begun since the last wait counted in
+  // retraces_begun_: one while the window is seen, up to a tenth of a second's while nobody
+  // sees it.
+  void WaitForRetraces();
 
   // Handles every event already queued.
   void PumpEvents();
@@ -55,6 +62,8 @@ class SdlDisplay final : public VideoDevice, public Display {
   SteadySleep steady_sleep_;
   std::unique_ptr<SdlScreen> screen_;
   std::optional<RetraceClock> clock_;
+  // Retraces that have begun and whose frames have yet to come to WaitRetrace.
+  std::int64_t retraces_begun_ = 0;
 };
 
 }  // namespace wire
