@@ -74,8 +74,8 @@ void SdlDisplay::Close() {
   screen_.reset();
 }
 
-void SdlDisplay::WaitRetrace(const Page& shown) {
-  if (!screen_) return;
+bool SdlDisplay::WaitRetrace(const Page& shown) {
+  if (!screen_) return true;
   // The emulated monitor starts with the first wait, its first retrace just after: the first
   // frame, drawn after that retrace, shows at the next one.
   if (!clock_) clock_.emplace(steady_sleep_, kFirstRetraceIn);
@@ -86,7 +86,12 @@ void SdlDisplay::WaitRetrace(const Page& shown) {
   }
   --retraces_begun_;
   // Frames of retraces already passed run back to back, and only the last one is shown.
-  if (screen_ && retraces_begun_ == 0) screen_->Present(shown);
+  if (!screen_) return true;
+  if (retraces_begun_ == 0) screen_->Present(shown);
+  // A hidden window shows nothing until its events are handled at the next wait, where
+  // presenting takes the page drawn in the batch's last frame but one; with a batch of one,
+  // the last frame's. Pages drawn before those are drawn over unseen.
+  return retraces_begun_ <= 1 || !screen_->Hidden();
 }
 
 void SdlDisplay::WaitForRetraces() {

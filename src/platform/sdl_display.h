@@ -29,7 +29,7 @@ class SdlDisplay final : public VideoDevice, public Display {
   bool Open() override;
   void Close() override;
 
-  void WaitRetrace(const Page& shown) override;
+  bool WaitRetrace(const Page& shown) override;
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
 
