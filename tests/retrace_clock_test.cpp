@@ -29,6 +29,13 @@ class SteppedTime final : public TimeSource {
   nanoseconds now_;
 };
 
+// A case's `what`, as a test name.
+constexpr auto CaseName = [](const auto& info) {
+  std::string name = info.param.what;
+  for (char& c : name) c = c == ' ' ? '_' : c;
+  return name;
+};
+
 constexpr nanoseconds kEpoch{1'000'000'000};
 constexpr nanoseconds kPeriod{14'268'123};  // 800 * 449 / 25.175 MHz, rounded down
 
@@ -72,11 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"just before a retrace", kPeriod - nanoseconds{1}, 1},
                     EntryCase{"exactly at a later retrace", kPeriod, 2},
                     EntryCase{"a second later", nanoseconds{1'000'000'000}, 71}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name) c = c == ' ' ? '_' : c;
-      return name;
-    });
+    CaseName);
 
 TEST(RetraceClockTest, SleepsUntilTheDeadlineEvenWhenWokenEarly) {
   SteppedTime time(kEpoch);
@@ -181,11 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SeveralCase{"by an event before any", kPeriod * 13 / 2, 1, 2, 0},
                     // A stopped process: retraces 2 to 21 pass, 7 are taken, the clock is at now.
                     SeveralCase{"long after", -kPeriod * 27 / 2, 7, 21, 13}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name) c = c == ' ' ? '_' : c;
-      return name;
-    });
+    CaseName);
 
 TEST(RetraceClockTest, SeveralRetracesFromTheStartCountFromTheFirstToCome) {
   SteppedTime time(kEpoch);

@@ -20,7 +20,10 @@ class SdlScreen;
 // on the steady clock, and the keyboard. At each retrace the window shows the page the frame
 // loop hands over; before the first retrace, which comes just after the first wait begins, it
 // shows nothing. The window's events are handled once a frame, at the retrace, and while
-// TakeKey waits for a key. Make it first thing in main: it blocks SIGINT for the program.
+// TakeKey waits for a key. While the window is hidden or minimised, one sleep lasts until
+// its next event or a tenth of a second, the frames of the retraces passed meanwhile run
+// back to back, and only the pages that can be shown on its return are drawn. Make it first thing
+// in main: it blocks SIGINT for the program.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   SdlDisplay();
