@@ -68,8 +68,8 @@ class PacedDisplay final : public wire::Display {
                Clock::duration run_time)
       : display_(display), start_(start), before_main_s_(before_main_s), run_time_(run_time) {}
 
-  void WaitRetrace(const wire::Page& shown) override {
-    display_.WaitRetrace(shown);
+  bool WaitRetrace(const wire::Page& shown) override {
+    const bool seen = display_.WaitRetrace(shown);
     const Clock::time_point now = Clock::now();
     ++frames_;
     // The first frame is drawn after the first retrace and shown at the second.
@@ -79,6 +79,7 @@ class PacedDisplay final : public wire::Display {
       cpu_at_first_frame_ = CpuSeconds();
     }
     last_retrace_ = now;
+    return seen;
   }
   bool KeyWaiting() override {
     if (!pressed_ && frames_ >= 2 && Clock::now() - first_frame_shown_ >= run_time_) {

@@ -203,8 +203,24 @@ TEST_P(DemoSceneTest, HiddenThenShownAgainGetsTheWholePictureAndStillEndsOnAKey)
     picture = Capture();
   } while (!mostly_background(picture) && Clock::now() < deadline);
   EXPECT_TRUE(mostly_background(picture)) << "the shown window lacks the unchanged parts";
+  if (ModelFilesPresent()) {
+    // The frames drawn on return are whole frames, not pages left undrawn while hidden.
+    EXPECT_GT(CountNear(*picture, kLightGrey), 50);
+    EXPECT_GT(CountNear(*picture, kCyan), 50);
+  }
   PressKey("space");
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
+// Hidden, the demo sleeps through several retraces at a time; a key that reaches the window
+// meanwhile still ends it.
+TEST_P(DemoSceneTest, AKeyEndsTheDemoWhileItsWindowIsHidden) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
+  ASSERT_EQ(X({"xdotool", "windowunmap", "--sync", window_}).exit_code, 0);
+  std::this_thread::sleep_for(300ms);
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+  EXPECT_EQ(demo_->Output(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DemoSceneTest,

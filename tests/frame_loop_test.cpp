@@ -68,9 +68,10 @@ class ScriptedDisplay final : public Display {
         frames_before_keys_(frames_before_keys),
         pending_(keys) {}
 
-  void WaitRetrace(const Page& shown) override {
+  bool WaitRetrace(const Page& shown) override {
     log_.push_back("wait");
     retraces.push_back(observe_(shown));
+    return true;
   }
   bool KeyWaiting() override {
     log_.push_back("key?");

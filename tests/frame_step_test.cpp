@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "demo/scene.h"
+#include "platform/display.h"
 #include "platform/graphics.h"
 #include "platform/key_source.h"
 #include "platform/retrace_clock.h"
+#include "test_support.h"
 
 namespace wire {
 namespace {
@@ -144,6 +148,79 @@ TEST_F(DueFramesTest, AKeyWaitingFromTheStartStillLetsOneFrameRunOnPageOne) {
   EXPECT_TRUE(due.loop_ended);
   EXPECT_EQ(graphics_->PageAt(1), ReferenceFrame(1));
   EXPECT_EQ(due.shown, &graphics_->PageAt(0));
+}
+
+// A display that says, frame by frame, whether the page drawn next can be seen, and never has
+// a key. It writes each wait to standard output when asked, so that a child's output shows at
+// which frame the program ended.
+class SightDisplay final : public Display {
+ public:
+  explicit SightDisplay(std::function<bool(int frame)> seen, bool tell = false)
+      : seen_(std::move(seen)), tell_(tell) {}
+  bool WaitRetrace(const Page&) override {
+    ++frame;
+    if (tell_) std::printf("frame %d\n", frame);
+    std::fflush(stdout);
+    return seen_(frame);
+  }
+  bool KeyWaiting() override { return false; }
+  std::uint8_t TakeKey() override { return 0; }
+  int frame = 0;
+
+ private:
+  std::function<bool(int)> seen_;
+  bool tell_;
+};
+
+TEST(UnseenFrameTest, PagesNobodySeesAreNotDrawnWhileTheMotionGoesOn) {
+  const std::unique_ptr<Graphics> graphics = StartedGraphics();
+  Scene scene(MODELS_DIR);
+  FrameStep step(*graphics, scene.Models());
+  // Seen, then unseen for a while, then seen again; both pages take turns at being skipped.
+  SightDisplay display([](int frame) { return frame <= 3 || frame >= 10; });
+
+  const std::unique_ptr<Graphics> reference_graphics = StartedGraphics();
+  Scene reference_scene(MODELS_DIR);
+  FrameStep reference_step(*reference_graphics, reference_scene.Models());
+  std::vector<Page> reference{Page{}, Page{}};  // frames -1 and 0: the black start
+  for (int frame = 1; frame <= 14; ++frame) reference.push_back(reference_step.DrawNextFrame());
+  const auto reference_frame = [&](int frame) {
+    return reference[static_cast<std::size_t>(frame) + 1];
+  };
+
+  int last_drawn[2] = {-1, 0};
+  for (int frame = 1; frame <= 14; ++frame) {
+    ASSERT_TRUE(step.RunFrame(display));
+    const int page = graphics->DrawPage();
+    if (frame <= 3 || frame >= 10) last_drawn[page] = frame;
+    // A skipped page still holds the frame last drawn on it; the others hold their own frame.
+    ASSERT_EQ(graphics->PageAt(page), reference_frame(last_drawn[page])) << "frame " << frame;
+  }
+}
+
+TEST(UnseenFrameTest, AModelThatFailsInAnUnseenFrameEndsTheProgramAtThatFrameAsEver) {
+  const test::TempDir dir;
+  // The growing y angle takes point 1 past the 32-bit screen range after a few frames.
+  dir.Write("Late.SB",
+            "Point       1       2E9         0       2E9\r\n"
+            "Point       2         0         0         0\r\n"
+            "Line         1        2\r\n");
+  const auto run = [&](bool seen) {
+    return test::RunInChild([&] {
+      const std::unique_ptr<Graphics> graphics = StartedGraphics();
+      WireModel model = MakeLoneModel(dir.path() / "Late.SB");
+      FrameStep step(*graphics, std::span<WireModel>(&model, 1));
+      SightDisplay display([seen](int) { return seen; }, true);
+      while (step.RunFrame(display) && display.frame < 1000) {
+      }
+    });
+  };
+  const test::ProcessResult drawn = run(true);
+  ASSERT_EQ(drawn.exit_code, 207);
+  ASSERT_NE(drawn.out.find("frame 2\n"), std::string::npos) << "frame 1 must be drawable";
+  const test::ProcessResult unseen = run(false);
+  EXPECT_EQ(unseen.exit_code, 207);
+  EXPECT_EQ(unseen.out, drawn.out);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ class SteppedTime final : public TimeSource {
   void SleepUntil(nanoseconds deadline) override {
     deadlines.push_back(deadline);
     // Wakes early by `early` when asked to, otherwise late by `late`.
-    now_ = deadline - now_ > early ? deadline - early : deadline + late;
+    now_ = early > nanoseconds{0} && deadline - now_ > early ? deadline - early : deadline + late;
   }
   void Advance(nanoseconds by) { now_ += by; }
 
@@ -27,6 +27,13 @@ class SteppedTime final : public TimeSource {
 
  private:
   nanoseconds now_;
+};
+
+// A case's `what`, as a test name.
+constexpr auto CaseName = [](const auto& info) {
+  std::string name = info.param.what;
+  for (char& c : name) c = c == ' ' ? '_' : c;
+  return name;
 };
 
 constexpr nanoseconds kEpoch{1'000'000'000};
@@ -72,11 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EntryCase{"just before a retrace", kPeriod - nanoseconds{1}, 1},
                     EntryCase{"exactly at a later retrace", kPeriod, 2},
                     EntryCase{"a second later", nanoseconds{1'000'000'000}, 71}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      for (char& c : name) c = c == ' ' ? '_' : c;
-      return name;
-    });
+    CaseName);
 
 TEST(RetraceClockTest, SleepsUntilTheDeadlineEvenWhenWokenEarly) {
   SteppedTime time(kEpoch);
@@ -142,6 +145,57 @@ TEST(RetraceClockTest, TakingCountsTheRetracesBegunSinceTheLastWaitWithoutSleepi
   EXPECT_EQ(clock.RetracesMissed(), 1);
   EXPECT_EQ(clock.RetracesWaited(), 6);
   EXPECT_EQ(time.deadlines.size(), 1u);
+}
+
+// How a sleep through several retraces ends, and what it takes.
+struct SeveralCase {
+  const char* what;
+  nanoseconds woken_before_deadline;  // 0: at the deadline; negative: that much late
+  std::int64_t taken;
+  std::int64_t last_retrace;
+  std::int64_t missed;
+};
+
+class WaitRetracesTest : public testing::TestWithParam<SeveralCase> {};
+
+TEST_P(WaitRetracesTest, SleepsOnceThroughThemAndTakesThoseBegunWhenItWakes) {
+  SteppedTime time(kEpoch);
+  RetraceClock clock(time);
+  clock.WaitRetrace();  // retrace 1
+  time.early = GetParam().woken_before_deadline > nanoseconds{0} ? GetParam().woken_before_deadline
+                                                                 : nanoseconds{0};
+  time.late = GetParam().woken_before_deadline < nanoseconds{0} ? -GetParam().woken_before_deadline
+                                                                : nanoseconds{0};
+  EXPECT_EQ(clock.WaitRetraces(7), GetParam().taken);
+  EXPECT_EQ(time.deadlines[1], kEpoch + RetraceStart(8));
+  EXPECT_EQ(clock.LastRetrace(), GetParam().last_retrace);
+  EXPECT_EQ(clock.RetracesMissed(), GetParam().missed);
+  EXPECT_EQ(clock.RetracesWaited(), 1 + GetParam().taken);
+  // A wait that returns without a retrace begun would let frames run early.
+  EXPECT_GE(time.Now(), kEpoch + RetraceStart(clock.LastRetrace()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wakes, WaitRetracesTest,
+    testing::Values(SeveralCase{"at the deadline", nanoseconds{0}, 7, 8, 0},
+                    // Woken by an event halfway between retraces 4 and 5.
+                    SeveralCase{"by an event after some", kPeriod * 7 / 2, 3, 4, 0},
+                    // Woken before retrace 2: it waits for that one.
+                    SeveralCase{"by an event before any", kPeriod * 13 / 2, 1, 2, 0},
+                    // A stopped process: retraces 2 to 21 pass, 7 are taken, the clock is at now.
+                    SeveralCase{"long after", -kPeriod * 27 / 2, 7, 21, 13}),
+    CaseName);
+
+TEST(RetraceClockTest, SeveralRetracesFromTheStartCountFromTheFirstToCome) {
+  SteppedTime time(kEpoch);
+  RetraceClock clock(time);
+  EXPECT_EQ(clock.WaitRetraces(3), 3);  // retraces 1 to 3; retrace 0 began as it was made
+  EXPECT_EQ(time.Now(), kEpoch + RetraceStart(3));
+  constexpr nanoseconds kAhead{1'000'000};
+  SteppedTime ahead_time(kEpoch);
+  RetraceClock ahead(ahead_time, kAhead);
+  EXPECT_EQ(ahead.WaitRetraces(3), 3);  // retraces 0 to 2
+  EXPECT_EQ(ahead_time.Now(), kEpoch + kAhead + RetraceStart(2));
 }
 
 TEST(RetraceClockTest, StatusBitIsSetForTwoLinesFromEachRetraceStart) {

@@ -21,11 +21,18 @@ bool FrameStep::Frame(Display* display, KeySource* keys) {
   // was visible may start only once the retrace has begun.
   graphics_.ShowPage(demo_page_ ? 1 : 0);
   graphics_.DrawToPage(demo_page_ ? 0 : 1);
-  if (display != nullptr) display->WaitRetrace(graphics_.PageAt(graphics_.ShownPage()));
-  graphics_.FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
+  const bool seen =
+      display == nullptr || display->WaitRetrace(graphics_.PageAt(graphics_.ShownPage()));
+  // A page nobody will see is not drawn, but the motion and its placing on the screen go on,
+  // and with them their run-time errors, at the same frame.
+  if (seen) graphics_.FillBar(0, 0, kScreenWidthPx - 1, kScreenHeightPx - 1);
   for (WireModel& model : models_) {
     model.Turn();
-    model.Draw(graphics_);
+    if (seen) {
+      model.Draw(graphics_);
+    } else {
+      model.PlacePoints();
+    }
   }
   demo_page_ = !demo_page_;
   ++frames_run_;

@@ -24,6 +24,8 @@ void StartGraphics(Graphics& graphics);
 // here only. One frame is:
 //   ShowPage(p), DrawToPage(not p), [the retrace begins: the screen shows page p],
 //   FillBar over the whole page, Turn then Draw of each model in order, p := not p,
+//   where a page the display says nobody will see is not filled or drawn, but each model is
+//   still turned and its points placed (with their run-time errors, at the same frame);
 //   and for a host with a keyboard, the loop ends when KeyWaiting() is true.
 // The first frame draws on page 1 while page 0 is shown.
 class FrameStep {

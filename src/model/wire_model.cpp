@@ -52,10 +52,18 @@ ScreenPlacement PlacementOf(const WireModel& model) {
                              model.Top, model.Width, model.Height);
 }
 
+void PlaceAll(PointList& points, const ScreenPlacement& placement) {
+  for (ModelPoint& p : points) placement.Place(p);
+}
+
 }  // namespace
 
 void WireModel::Project(ModelPoint& p) const {
   PlacementOf(*this).Place(p);
+}
+
+void WireModel::PlacePoints() {
+  PlaceAll(Points, PlacementOf(*this));
 }
 
 void WireModel::Draw(Graphics& graphics) {
@@ -67,7 +75,7 @@ void WireModel::Draw(Graphics& graphics) {
       graphics.PlotPixel(p.ScreenX, p.ScreenY, PointColor);
     }
   } else {
-    for (ModelPoint& p : Points) placement.Place(p);
+    PlaceAll(Points, placement);
   }
   if (!ShowLines) return;
   for (const ModelLine& line : Lines) {

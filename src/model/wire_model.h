@@ -36,6 +36,8 @@ class WireModel {
   void Project(ModelPoint& p) const;
   // Projects every point and draws the model on the graphics system's drawing page.
   void Draw(Graphics& graphics);
+  // Projects every point, as Draw does, with the same run-time errors, and draws nothing.
+  void PlacePoints();
 
   PointList Points;
   LineList Lines;

@@ -15,7 +15,10 @@ class Display : public KeySource {
   // already in progress on entry does not count. From that retrace on, the screen shows
   // `shown`, whole, until the next call; the page may be drawn on again once this returns,
   // so a display that shows it later must copy it first.
-  virtual void WaitRetrace(const Page& shown) = 0;
+  // Returns whether the page drawn next can be seen: false when nobody sees the screen and
+  // that page will be drawn over before any retrace could show it, so drawing it may be left
+  // out.
+  [[nodiscard]] virtual bool WaitRetrace(const Page& shown) = 0;
 };
 
 }  // namespace wire

@@ -59,6 +59,17 @@ std::int64_t RetraceClock::TakeRetracesBegun(std::int64_t limit) {
   return taken;
 }
 
+std::int64_t RetraceClock::WaitRetraces(std::int64_t most) {
+  most = std::max<std::int64_t>(most, 1);
+  const std::int64_t last = std::max(last_index_ + most, first_to_come_ + most - 1);
+  const std::chrono::nanoseconds deadline = epoch_ + RetraceStart(last);
+  if (time_.Now() < deadline) time_.SleepUntil(deadline);
+  const std::int64_t taken = TakeRetracesBegun(most);
+  if (taken > 0) return taken;
+  WaitRetrace();
+  return 1;
+}
+
 bool RetraceClock::InRetrace(std::chrono::nanoseconds now) const {
   const std::chrono::nanoseconds since = now - epoch_;
   if (since < std::chrono::nanoseconds{0}) return false;

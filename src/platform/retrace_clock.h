@@ -38,6 +38,12 @@ class RetraceClock {
   // instead of leaving a backlog. Never sleeps.
   std::int64_t TakeRetracesBegun(std::int64_t limit);
 
+  // For a host that nobody watches: one sleep through up to `most` retraces after the last
+  // one waited for or taken, which ends early when the time source wakes early (an event to
+  // handle), then takes the retraces begun meanwhile, as TakeRetracesBegun(most) does. When
+  // none has begun yet it waits for the next. Returns how many were taken, 1 to `most`.
+  std::int64_t WaitRetraces(std::int64_t most);
+
   // The status bit: true while a retrace is in progress at `now`.
   bool InRetrace(std::chrono::nanoseconds now) const;
 

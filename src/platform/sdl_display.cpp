@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "platform/sdl_keyboard.h"
@@ -15,6 +16,10 @@ namespace {
 constexpr std::uint8_t kWindowClosedCharacter = 0x1B;
 
 constexpr std::chrono::milliseconds kFirstRetraceIn{1};
+
+// While nobody sees the window, the frames of this many retraces run in one go after one
+// sleep: a tenth of a second of motion, as in a browser's hidden tab.
+constexpr std::int64_t kRetracesPerHiddenWait = 7;
 
 void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
   switch (event.type) {
@@ -69,15 +74,36 @@ void SdlDisplay::Close() {
   screen_.reset();
 }
 
-void SdlDisplay::WaitRetrace(const Page& shown) {
-  if (!screen_) return;
+bool SdlDisplay::WaitRetrace(const Page& shown) {
+  if (!screen_) return true;
   // The emulated monitor starts with the first wait, its first retrace just after: the first
   // frame, drawn after that retrace, shows at the next one.
   if (!clock_) clock_.emplace(steady_sleep_, kFirstRetraceIn);
-  clock_->WaitRetrace();
-  // Once a frame: a key pressed during the sleep is seen here, within a frame of its retrace.
-  PumpEvents();
-  if (screen_) screen_->Present(shown);
+  if (retraces_begun_ == 0) {
+    WaitForRetraces();
+    // Once a sleep: a key pressed during it is seen here, within a frame of its retrace.
+    PumpEvents();
+  }
+  --retraces_begun_;
+  // Frames of retraces already passed run back to back, and only the last one is shown.
+  if (!screen_) return true;
+  if (retraces_begun_ == 0) screen_->Present(shown);
+  // A hidden window shows nothing until its events are handled at the next wait, where
+  // presenting takes the page drawn in the batch's last frame but one; with a batch of one,
+  // the last frame's. Pages drawn before those are drawn over unseen.
+  return retraces_begun_ <= 1 || !screen_->Hidden();
+}
+
+void SdlDisplay::WaitForRetraces() {
+  if (!screen_->Hidden()) {
+    clock_->WaitRetrace();
+    retraces_begun_ = 1;
+    return;
+  }
+  // A hidden window is woken by its events (shown again, closed, a key sent to it).
+  steady_sleep_.wake_for_events = true;
+  retraces_begun_ = clock_->WaitRetraces(kRetracesPerHiddenWait);
+  steady_sleep_.wake_for_events = false;
 }
 
 bool SdlDisplay::KeyWaiting() {
@@ -121,6 +147,12 @@ std::chrono::nanoseconds SdlDisplay::SteadySleep::Now() {
 }
 
 void SdlDisplay::SteadySleep::SleepUntil(std::chrono::nanoseconds deadline) {
+  if (wake_for_events) {
+    // Whole milliseconds, rounded up so that the deadline has passed on a timeout.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now());
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
+    return;
+  }
   // One sleep to the retrace; events wait for it.
   std::this_thread::sleep_until(std::chrono::steady_clock::time_point{
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(deadline)});

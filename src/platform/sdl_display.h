@@ -20,7 +20,10 @@ class SdlScreen;
 // on the steady clock, and the keyboard. At each retrace the window shows the page the frame
 // loop hands over; before the first retrace, which comes just after the first wait begins, it
 // shows nothing. The window's events are handled once a frame, at the retrace, and while
-// TakeKey waits for a key. Make it first thing in main: it blocks SIGINT for the program.
+// TakeKey waits for a key. While the window is hidden or minimised, one sleep lasts until
+// its next event or a tenth of a second, the frames of the retraces passed meanwhile run
+// back to back, and only the pages that can be shown on its return are drawn. Make it first thing
+// in main: it blocks SIGINT for the program.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   SdlDisplay();
@@ -29,7 +32,7 @@ class SdlDisplay final : public VideoDevice, public Display {
   bool Open() override;
   void Close() override;
 
-  void WaitRetrace(const Page& shown) override;
+  bool WaitRetrace(const Page& shown) override;
   bool KeyWaiting() override;
   std::uint8_t TakeKey() override;
 
@@ -39,12 +42,19 @@ class SdlDisplay final : public VideoDevice, public Display {
 
  private:
   // The steady clock, and a plain sleep: the window's events are handled once a frame, after
-  // the sleep.
+  // the sleep. While the window is hidden the sleep ends early at the window's next event.
   class SteadySleep final : public TimeSource {
    public:
     std::chrono::nanoseconds Now() override;
     void SleepUntil(std::chrono::nanoseconds deadline) override;
+
+    bool wake_for_events = false;
   };
+
+  // Returns at a retrace, with the retraces begun since the last wait counted in
+  // retraces_begun_: one while the window is seen, up to a tenth of a second's while nobody
+  // sees it.
+  void WaitForRetraces();
 
   // Handles every event already queued.
   void PumpEvents();
@@ -55,6 +65,8 @@ class SdlDisplay final : public VideoDevice, public Display {
   SteadySleep steady_sleep_;
   std::unique_ptr<SdlScreen> screen_;
   std::optional<RetraceClock> clock_;
+  // Retraces that have begun and whose frames have yet to come to WaitRetrace.
+  std::int64_t retraces_begun_ = 0;
 };
 
 }  // namespace wire

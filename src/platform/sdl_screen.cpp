@@ -171,9 +171,13 @@ void SdlScreen::EnsurePrescale(int w, int h) {
   if (prescale_ != nullptr) SDL_SetTextureScaleMode(prescale_, SDL_ScaleModeLinear);
 }
 
+bool SdlScreen::Hidden() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
 void SdlScreen::Present(const Page& page) {
   // Nobody sees a hidden window; it gets the whole picture when it shows again.
-  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0) {
+  if (Hidden()) {
     whole_update_ = true;
     return;
   }

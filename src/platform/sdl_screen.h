@@ -34,6 +34,8 @@ class SdlScreen {
   // differs from the page shown last is converted, scaled and sent; a window that is hidden
   // or minimised gets nothing, and the whole picture again once it shows.
   void Present(const Page& page);
+  // Hidden or minimised: nothing that is presented can be seen.
+  bool Hidden() const;
   // The next Present sends the whole picture: the window was exposed, resized or restored.
   void RequestWholeUpdate() { whole_update_ = true; }
   void ToggleFullscreen();
