@@ -90,8 +90,8 @@ std::uint64_t FixedSlope(int major, int minor) {
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
 
 // Long lines: pixel by pixel, the step across from a 32.32 sum as in DrawShortLine, with the
-// steps known to the compiler, which saves an operation a pixel. Each round's pointer is formed afresh, so none ever points past the
-// line's last pixel.
+// steps known to the compiler, which saves an operation a pixel. Each round's pointer is
+// formed afresh, so none ever points past the line's last pixel.
 template <std::ptrdiff_t kMajorStep, std::ptrdiff_t kMinorStep>
 void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
   const std::uint64_t step = FixedSlope(major, minor);

@@ -48,8 +48,8 @@ T Select(int mask, T if_set, T if_clear) {
 }  // namespace short_line_detail
 
 // Draws the line from (x1, y1) to (x2, y2), both on the screen and less than kShortLineLimit
-// apart along either axis, with the pixels DrawLinePixelsUnchecked gives it. `pixels` is
-// the page's first pixel.
+// apart along either axis, with the pixels line_pixels.h names for it (the same whichever end
+// comes first). `pixels` is the page's first pixel.
 //
 // The line is walked from both ends at once, two pixels from each a round, until the walks
 // meet: no leftover pixels to branch over, at the price of drawing up to three of them twice.
@@ -86,8 +86,10 @@ inline void DrawShortLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2,
   // Round r draws offsets 2r and 2r + 1 from each end; (major + 4) / 4 rounds meet in the
   // middle and never pass the other end.
   const int rounds = (major + 4) / 4;
+  // Rolled up: the lines are short, and unrolled rounds run out of registers.
   std::uint64_t from_first = first_start;
   std::uint64_t from_last = last_start;
+#pragma GCC unroll 1
   for (int r = 0; r < rounds; ++r, from_first += 2 * step, from_last += 2 * step) {
     const std::ptrdiff_t along = 2 * static_cast<std::ptrdiff_t>(r) * major_step;
     std::uint8_t* const ahead = first + along;
