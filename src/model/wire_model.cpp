@@ -5,6 +5,7 @@
 #include "model/model_error_sites.h"
 #include "model/projection.h"
 #include "platform/graphics.h"
+#include "platform/line_pen.h"
 
 namespace wire {
 
@@ -77,10 +78,12 @@ void WireModel::Draw(Graphics& graphics) {
   } else {
     PlaceAll(Points, placement);
   }
-  if (!ShowLines) return;
+  if (!ShowLines || Lines.Empty()) return;
+  // The colour is the same for every line, so it is set once, as the first line would.
+  graphics.SetDrawColor(LineColor);
+  const LinePen pen = graphics.Pen();
   for (const ModelLine& line : Lines) {
-    graphics.SetDrawColor(LineColor);
-    graphics.DrawLine(line.From->ScreenX, line.From->ScreenY, line.To->ScreenX, line.To->ScreenY);
+    pen.Draw(line.From->ScreenX, line.From->ScreenY, line.To->ScreenX, line.To->ScreenY);
   }
 }
 

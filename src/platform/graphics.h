@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/line_pen.h"
 #include "platform/line_pixels.h"
 #include "platform/page.h"
 
@@ -58,6 +59,11 @@ class Graphics {
   void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
     RequireInitialized();
     DrawLinePixels(Target(), x1, y1, x2, y2, draw_color_);
+  }
+  // Draws lines as DrawLine does, in the drawing colour of now, on the page drawn on now.
+  LinePen Pen() {
+    RequireInitialized();
+    return LinePen(Target(), draw_color_);
   }
 
   // Read-back for the display, images and tests.

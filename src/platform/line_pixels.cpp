@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/line_clipper.h"
+#include "platform/short_line.h"
 
 namespace wire {
 namespace {
@@ -88,86 +89,9 @@ std::uint64_t FixedSlope(int major, int minor) {
 
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
 
-// Where the line goes from its first pixel: `major` steps of `major_step` along it, and across
-// it the step round_half_up(i * minor / major) of `minor_step` at offset i.
-struct LineWalk {
-  std::uint8_t* first = nullptr;
-  int major = 0;
-  int minor = 0;
-  std::ptrdiff_t major_step = 1;
-  std::ptrdiff_t minor_step = 0;
-};
-
-// `when` is all ones or all zeros: `if_set` or `if_clear`, without a branch.
-int Select(int when, int if_set, int if_clear) {
-  return if_clear ^ ((if_set ^ if_clear) & when);
-}
-
-// All ones when `condition` holds, else zero.
-int MaskOf(bool condition) {
-  return -static_cast<int>(condition);
-}
-
-// Every kind of short line is one walk, chosen with masks rather than branches (which the compiler
-// would make of conditional expressions): from one line of a model to the next the kind is a
-// coin toss, and a mispredicted branch costs more than the pixels of a short line. Shallow
-// lines (|dx| >= |dy|) start at the end with the smaller x, steep ones at the end with the
-// smaller y, which puts an exact half on the far side.
-LineWalk WalkOf(Page& page, int x1, int y1, int x2, int y2) {
-  const int adx = std::abs(x2 - x1);
-  const int ady = std::abs(y2 - y1);
-  const int steep = MaskOf(ady > adx);
-  const int swap = (steep & MaskOf(y1 > y2)) | (~steep & MaskOf(x1 > x2));
-  const int sx = Select(swap, x2, x1);
-  const int sy = Select(swap, y2, y1);
-  const int x_sign = MaskOf(Select(swap, x1, x2) < sx) | 1;
-  const int y_sign = MaskOf(Select(swap, y1, y2) < sy) | 1;
-  LineWalk walk;
-  walk.first = PixelAt(page, sx, sy);
-  walk.major = Select(steep, ady, adx);
-  walk.minor = Select(steep, adx, ady);
-  walk.major_step = Select(steep, kScreenWidthPx, 1);
-  walk.minor_step = Select(steep, x_sign, y_sign * kScreenWidthPx);
-  return walk;
-}
-
-// Pixel by pixel with no carried branch: each offset's position comes straight from the sum,
-// so a run of 1 or 2 pixels costs no mispredicted loop exit. Four pixels a round keep the
-// loop's own work below the cost of the stores; the last 1 to 3 pixels are a round of three
-// whose offsets stop at the last pixel, which is drawn again rather than branched around. The
-// walk is copied into locals: a pixel store may alias anything, so fields read through a
-// reference would be read again after every pixel.
-void DrawWalk(LineWalk walk, std::uint8_t color) {
-  std::uint8_t* const first = walk.first;
-  const int major = walk.major;
-  const std::ptrdiff_t major_step = walk.major_step;
-  const std::ptrdiff_t minor_step = walk.minor_step;
-  const std::uint64_t step = FixedSlope(major, walk.minor);
-  auto across = [minor_step](std::uint64_t sum) {
-    return static_cast<std::ptrdiff_t>(sum >> 32) * minor_step;
-  };
-  const int rounds = (major + 1) / 4;
-  std::uint64_t sum = kHalf;
-  std::uint8_t* along = first;
-  for (int r = 0; r < rounds; ++r, sum += 4 * step, along += 4 * major_step) {
-    along[across(sum)] = color;
-    along[major_step + across(sum + step)] = color;
-    along[2 * major_step + across(sum + 2 * step)] = color;
-    along[3 * major_step + across(sum + 3 * step)] = color;
-  }
-  auto at = [&](int i) {
-    const int last = std::min(i, major);
-    return first + last * major_step + across(kHalf + static_cast<std::uint64_t>(last) * step);
-  };
-  const int rest = 4 * rounds;
-  *at(rest) = color;
-  *at(rest + 1) = color;
-  *at(rest + 2) = color;
-}
-
-// Long lines: pixel by pixel as DrawWalk, with the steps known to the compiler, which saves
-// an operation a pixel. Each round's pointer is formed afresh, so none ever points past the
-// line's last pixel.
+// Long lines: pixel by pixel, the step across from a 32.32 sum as in DrawShortLine, with the
+// steps known to the compiler, which saves an operation a pixel. Each round's pointer is
+// formed afresh, so none ever points past the line's last pixel.
 template <std::ptrdiff_t kMajorStep, std::ptrdiff_t kMinorStep>
 void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
   const std::uint64_t step = FixedSlope(major, minor);
@@ -269,7 +193,7 @@ void DrawMostlyVertical(Page& page, int x1, int y1, int x2, int y2, std::uint8_t
 
 // A line this long is drawn by the kind of line it is: the branches to that cost less than
 // its pixels save. Most lines of a model are shorter.
-constexpr int kMinLongLine = 32;
+constexpr int kMinLongLine = kShortLineLimit;
 
 // The long lines' way, by kind.
 void DrawLongLine(Page& page, int x1, int y1, int x2, int y2, std::uint8_t color) {
@@ -287,7 +211,7 @@ void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::ui
   if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) >= kMinLongLine) {
     return DrawLongLine(page, x1, y1, x2, y2, color);
   }
-  DrawWalk(WalkOf(page, x1, y1, x2, y2), color);
+  DrawShortLine(page.data(), x1, y1, x2, y2, color);
 }
 
 void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
