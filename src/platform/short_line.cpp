@@ -1,0 +1,40 @@
+#include "platform/short_line.h"
+
+namespace wire::short_line_detail {
+namespace {
+
+// Offset i along the line lies round(i * minor / major) across it, an exact half going away
+// from the starting end: the rule of line_pixels.h, in integers.
+constexpr PixelOffsets OffsetsOf(bool back, int adx, int ady) {
+  const bool steep = ady > adx;
+  const int major = steep ? ady : adx;
+  const int minor = steep ? adx : ady;
+  const int across_sign = back ? -1 : 1;
+  PixelOffsets offsets{};
+  for (int i = 0; i < kShortLineLimit; ++i) {
+    const int along = i < major ? i : major;
+    const int across = major == 0 ? 0 : (2 * along * minor + major) / (2 * major) * across_sign;
+    const int offset = steep ? along * kScreenWidthPx + across : along + across * kScreenWidthPx;
+    offsets[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(offset);
+  }
+  return offsets;
+}
+
+constexpr OffsetTable MakeOffsetTable() {
+  OffsetTable table{};
+  for (int back = 0; back < 2; ++back) {
+    for (int adx = 0; adx < kShortLineLimit; ++adx) {
+      for (int ady = 0; ady < kShortLineLimit; ++ady) {
+        table[static_cast<std::size_t>(back)][static_cast<std::size_t>(adx)]
+             [static_cast<std::size_t>(ady)] = OffsetsOf(back != 0, adx, ady);
+      }
+    }
+  }
+  return table;
+}
+
+}  // namespace
+
+alignas(64) constexpr OffsetTable kShortLineOffsets = MakeOffsetTable();
+
+}  // namespace wire::short_line_detail
