@@ -232,7 +232,7 @@ void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::ui
   if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) >= kMinLongLine) {
     return DrawLongLine(page, x1, y1, x2, y2, color);
   }
-  DrawShortLine(page.data(), x1, y1, x2, y2, color);
+  DrawShortLine(ShortLineOffsets(), page.data(), x1, y1, x2, y2, color);
 }
 
 void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,

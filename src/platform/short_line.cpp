@@ -1,11 +1,13 @@
 #include "platform/short_line.h"
 
+#include <memory>
+
 namespace wire::short_line_detail {
 namespace {
 
 // Offset i along the line lies round(i * minor / major) across it, an exact half going away
 // from the starting end: the rule of line_pixels.h, in integers.
-constexpr PixelOffsets OffsetsOf(bool back, int adx, int ady) {
+PixelOffsets OffsetsOf(bool back, int adx, int ady) {
   const bool steep = ady > adx;
   const int major = steep ? ady : adx;
   const int minor = steep ? adx : ady;
@@ -20,21 +22,33 @@ constexpr PixelOffsets OffsetsOf(bool back, int adx, int ady) {
   return offsets;
 }
 
-constexpr OffsetTable MakeOffsetTable() {
-  OffsetTable table{};
+// Aligned so that each line's offsets take one cache line.
+struct alignas(64) AlignedTable {
+  OffsetTable table;
+};
+
+std::unique_ptr<const AlignedTable> MakeOffsetTable() {
+  auto aligned = std::make_unique<AlignedTable>();
   for (int back = 0; back < 2; ++back) {
     for (int adx = 0; adx < kShortLineLimit; ++adx) {
       for (int ady = 0; ady < kShortLineLimit; ++ady) {
-        table[static_cast<std::size_t>(back)][static_cast<std::size_t>(adx)]
-             [static_cast<std::size_t>(ady)] = OffsetsOf(back != 0, adx, ady);
+        aligned->table[static_cast<std::size_t>(back)][static_cast<std::size_t>(adx)]
+                      [static_cast<std::size_t>(ady)] = OffsetsOf(back != 0, adx, ady);
       }
     }
   }
-  return table;
+  return aligned;
 }
 
 }  // namespace
-
-alignas(64) constexpr OffsetTable kShortLineOffsets = MakeOffsetTable();
-
 }  // namespace wire::short_line_detail
+
+namespace wire {
+
+const short_line_detail::OffsetTable& ShortLineOffsets() {
+  static const std::unique_ptr<const short_line_detail::AlignedTable> aligned =
+      short_line_detail::MakeOffsetTable();
+  return aligned->table;
+}
+
+}  // namespace wire

@@ -24,7 +24,13 @@ using PixelOffsets = std::array<std::int16_t, kShortLineLimit>;
 // differ), |dx| and |dy|: every short line's pixels, worked out once rather than per line.
 using OffsetTable =
     std::array<std::array<std::array<PixelOffsets, kShortLineLimit>, kShortLineLimit>, 2>;
-extern const OffsetTable kShortLineOffsets;
+}  // namespace short_line_detail
+
+// Every short line's pixels, worked out at the first call: built into the program, the table
+// would double its size, and the web page's.
+const short_line_detail::OffsetTable& ShortLineOffsets();
+
+namespace short_line_detail {
 
 // All ones when `condition` holds, else zero.
 inline int Mask(bool condition) {
@@ -42,15 +48,15 @@ T Select(int mask, T if_set, T if_clear) {
 
 // Draws the line from (x1, y1) to (x2, y2), both on the screen and less than kShortLineLimit
 // apart along either axis, with the pixels line_pixels.h names for it (the same whichever end
-// comes first). `pixels` is the page's first pixel.
+// comes first). `pixels` is the page's first pixel; `table` is ShortLineOffsets().
 //
-// The pixels come from kShortLineOffsets, four a round, so a pixel costs a load and a store;
+// The pixels come from the table, four a round, so a pixel costs a load and a store;
 // a round may store the far end up to three times over. The end to start from is picked with
 // masks, with no branch on it: from one line of a model to the next that is a coin toss.
 // Inline: the lines of a model come one after another, and a call and its checks cost more
 // than a short line's pixels.
-inline void DrawShortLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2,
-                          std::uint8_t color) {
+inline void DrawShortLine(const short_line_detail::OffsetTable& table, std::uint8_t* pixels, int x1,
+                          int y1, int x2, int y2, std::uint8_t color) {
   using namespace short_line_detail;
   const int dx = x2 - x1;
   const int dy = y2 - y1;
@@ -64,7 +70,7 @@ inline void DrawShortLine(std::uint8_t* pixels, int x1, int y1, int x2, int y2,
                              static_cast<std::ptrdiff_t>(y1) * kScreenWidthPx + x1);
   const std::size_t back = static_cast<std::uint32_t>(dx ^ dy) >> 31;
   const std::int16_t* const offsets =
-      kShortLineOffsets[back][static_cast<std::size_t>(adx)][static_cast<std::size_t>(ady)].data();
+      table[back][static_cast<std::size_t>(adx)][static_cast<std::size_t>(ady)].data();
   std::uint8_t* const first = pixels + start;
   // major + 1 pixels in rounds of four.
   const int rounds = (major + 4) / 4;
