@@ -95,6 +95,25 @@ void BM_SceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneFrame);
 
+// The same frame as the demo draws it: after the sleep to the retrace and the presenting of the
+// page, little of the drawing's memory is still in the processor's caches.
+void BM_SceneFrameAfterOtherWork(benchmark::State& state) {
+  Graphics graphics;
+  StartGraphics(graphics);
+  Scene scene(MODELS_DIR);
+  FrameStep step(graphics, scene.Models());
+  std::vector<std::uint8_t> other(std::size_t{4} << 20);
+  std::uint8_t value = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memset(other.data(), ++value, other.size());
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(step.DrawNextFrame().data());
+  }
+}
+BENCHMARK(BM_SceneFrameAfterOtherWork)->Iterations(3000);
+
 void BM_DrawLine500(benchmark::State& state) {
   const std::vector<Line> lines = FixedLines();
   Graphics graphics = StartedGraphics();

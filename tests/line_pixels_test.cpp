@@ -117,6 +117,34 @@ TEST(UncheckedLinePixelsTest, RandomLinesLightExactlyTheIdealPixelsWhicheverEndI
   }
 }
 
+// Short lines take their pixels from a table: every entry of it, each line drawn from either
+// end, lights its ideal pixels, and a scan after each batch finds nothing else left behind.
+TEST(UncheckedLinePixelsTest, EveryShortLineLightsExactlyItsIdealPixelsFromEitherEnd) {
+  constexpr int kX = 320;
+  constexpr int kY = 175;
+  Page page{};
+  for (int dy = -31; dy <= 31; ++dy) {
+    for (int dx = -31; dx <= 31; ++dx) {
+      for (const bool from_far_end : {false, true}) {
+        if (from_far_end) {
+          DrawLinePixelsUnchecked(page, kX + dx, kY + dy, kX, kY, 15);
+        } else {
+          DrawLinePixelsUnchecked(page, kX, kY, kX + dx, kY + dy, 15);
+        }
+        bool all_lit = true;
+        ForEachIdealPixel(kX, kY, kX + dx, kY + dy, [&](int x, int y) {
+          std::uint8_t& pixel = page[static_cast<std::size_t>(y) * kScreenWidthPx + x];
+          all_lit = all_lit && pixel == 15;
+          pixel = 0;
+        });
+        ASSERT_TRUE(all_lit) << "the line by " << dx << "," << dy << " misses a pixel";
+      }
+    }
+    ASSERT_TRUE(std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; }))
+        << "stray pixels from the lines with dy = " << dy;
+  }
+}
+
 // Every slope the screen allows, from the top left corner: each line lights its ideal pixels,
 // and a scan after each batch finds nothing else left behind.
 TEST(UncheckedLinePixelsTest, EverySlopeFromACornerLightsExactlyItsIdealPixels) {

@@ -124,6 +124,36 @@ TEST(PlacementTest, PlacesEveryPointAsTheStepByStepPlacement) {
   }
 }
 
+// Place skips every check for a point below its bound: points just below it, for scales from
+// zero to near the range of reals, must land where the checked placement puts them, with
+// no run-time error (which would end the test).
+TEST(PlacementTest, PointsJustBelowTheBoundPassEveryCheck) {
+  std::mt19937 random(20261223);
+  std::uniform_real_distribution<Real> angle(-10, 10);
+  std::uniform_real_distribution<Real> share(0, 1);
+  const Real scales[] = {0, 1e-30, 0.5, 1, 1.75, 1e6, 1e30, 1e37, -2};
+  const Real turns[] = {0, std::numbers::pi / 4, kQuarterTurn, -3 * std::numbers::pi / 4};
+  for (int i = 0; i < 4000; ++i) {
+    const bool aligned = i % 2 == 0;
+    auto turn = [&] { return aligned ? turns[random() % 4] : angle(random); };
+    const ScreenPlacement placement =
+        ScreenPlacement::Of(turn(), turn(), turn(), scales[i % 9], -32768, 32767, 32767, -32768);
+    ASSERT_GT(placement.plain_limit, 0);
+    const Real size = placement.plain_limit * (1 - 1e-12);
+    const Real a = share(random);
+    const Real b = share(random) * (1 - a);
+    auto sign = [&] { return random() % 2 == 0 ? 1.0 : -1.0; };
+    ModelPoint folded{1, sign() * a * size, sign() * b * size, sign() * (1 - a - b) * size};
+    ASSERT_LT(std::fabs(folded.X) + std::fabs(folded.Y) + std::fabs(folded.Z),
+              placement.plain_limit);
+    ModelPoint stepped = folded;
+    placement.Place(folded);
+    placement.PlaceChecked(stepped);
+    ASSERT_EQ(folded.ScreenX, stepped.ScreenX) << folded.X << " " << folded.Y << " " << folded.Z;
+    ASSERT_EQ(folded.ScreenY, stepped.ScreenY) << folded.X << " " << folded.Y << " " << folded.Z;
+  }
+}
+
 // A step beyond the range of reals is reported even when the scale then brings the position
 // back onto the screen.
 TEST(PlacementTest, AnOverflowThatTheScaleHidesIsStillReported) {

@@ -41,11 +41,39 @@ std::int32_t RoundToScreen(Real value) {
   return static_cast<std::int32_t>(rounded);
 }
 
+namespace {
+
+bool IsSineOrCosine(Real value) {
+  return std::fabs(value) <= 1;
+}
+
+// With sines and cosines of at most 1, every sum and product of PlaceChecked is at most
+// |X| + |Y| + |Z| = S (for y1, z1 and x2) or 2S (x3, y3), and the offsets at most 2S|scale|,
+// each times a rounding factor below 1 + 2^-49. Below the limit, 4S max(1, |scale|) stays
+// within the range of reals and |centre| + 4S|scale| below half of kNoRangeCheck: that
+// leaves room for all the roundings, of S itself too, so no check can fail and both
+// positions round as RoundSmall rounds them. NaN anywhere gives the limit 0.
+Real PlainLimit(const ScreenPlacement& placement) {
+  using projection_detail::kNoRangeCheck;
+  const Rotation& r = placement.rotation;
+  const bool turns = IsSineOrCosine(r.cx) && IsSineOrCosine(r.sx) && IsSineOrCosine(r.cy) &&
+                     IsSineOrCosine(r.sy) && IsSineOrCosine(r.cz) && IsSineOrCosine(r.sz);
+  const Real scale = std::fabs(placement.scale);
+  const Real centre = std::fmax(std::fabs(placement.centre_x), std::fabs(placement.centre_y));
+  if (!turns || !(scale <= kRealMax) || !(centre < kNoRangeCheck / 4)) return 0;
+  const Real growth = 4 * std::fmax(1, scale);
+  return std::fmin(kRealMax / growth, (kNoRangeCheck / 2 - centre) / growth);
+}
+
+}  // namespace
+
 ScreenPlacement ScreenPlacement::Of(Real angle_x, Real angle_y, Real angle_z, Real scale,
                                     Integer left, Integer top, Integer width, Integer height) {
   // The box centre is formed first and each point's offset added to it later, in this order.
-  return ScreenPlacement{Rotation::Of(angle_x, angle_y, angle_z), scale, left + width / 2.0,
-                         top + height / 2.0};
+  ScreenPlacement placement{Rotation::Of(angle_x, angle_y, angle_z), scale, left + width / 2.0,
+                            top + height / 2.0};
+  placement.plain_limit = PlainLimit(placement);
+  return placement;
 }
 
 void ScreenPlacement::PlaceChecked(ModelPoint& p) const {

@@ -28,13 +28,16 @@ struct ScreenPlacement {
   Real scale = 1;
   Real centre_x = 0;
   Real centre_y = 0;
+  // A point whose |X| + |Y| + |Z| is below this passes every check of PlaceChecked (see Of);
+  // zero, so that every point is checked, unless Of works it out.
+  Real plain_limit = 0;
 
   static ScreenPlacement Of(Real angle_x, Real angle_y, Real angle_z, Real scale, Integer left,
                             Integer top, Integer width, Integer height);
 
   // Rotates `p`, scales it, places it relative to the centre and stores the rounded position
-  // in p.ScreenX and p.ScreenY. Inline, with the checks of every step folded into one test
-  // that nearly every point passes; a point that fails it is placed again by PlaceChecked,
+  // in p.ScreenX and p.ScreenY. Inline, with the checks of every step replaced by one bound on
+  // the point that nearly every point meets; a point that does not is placed by PlaceChecked,
   // which raises the run-time error the steps raise, in their order.
   void Place(ModelPoint& p) const;
 
@@ -58,30 +61,19 @@ inline std::int32_t RoundSmall(Real value) {
 }  // namespace projection_detail
 
 inline void ScreenPlacement::Place(ModelPoint& p) const {
-  using projection_detail::kNoRangeCheck;
   const Rotation& r = rotation;
+  if (!(std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z) < plain_limit)) [[unlikely]] {
+    PlaceChecked(p);
+    return;
+  }
   // The same sums and products as PlaceChecked, in the same order.
   const Real y1 = p.Y * r.cx + p.Z * r.sx;
   const Real z1 = p.Z * r.cx - p.Y * r.sx;
   const Real x2 = p.X * r.cy + z1 * r.sy;
   const Real x3 = x2 * r.cz + y1 * r.sz;
   const Real y3 = y1 * r.cz - x2 * r.sz;
-  const Real offset_x = x3 * scale;
-  const Real offset_y = y3 * scale;
-  const Real screen_x = centre_x + offset_x;
-  const Real screen_y = centre_y + offset_y;
-  // A sum of magnitudes is at least each of them, and NaN when any is: within the range of
-  // reals, none is beyond it. Positions below kNoRangeCheck are within that range as well.
-  const Real size = std::fabs(y1) + std::fabs(z1) + std::fabs(x2) + std::fabs(x3) + std::fabs(y3) +
-                    std::fabs(offset_x) + std::fabs(offset_y);
-  const bool plain = (size <= kRealMax) & (std::fabs(screen_x) < kNoRangeCheck) &
-                     (std::fabs(screen_y) < kNoRangeCheck);
-  if (!plain) [[unlikely]] {
-    PlaceChecked(p);
-    return;
-  }
-  p.ScreenX = projection_detail::RoundSmall(screen_x);
-  p.ScreenY = projection_detail::RoundSmall(screen_y);
+  p.ScreenX = projection_detail::RoundSmall(centre_x + x3 * scale);
+  p.ScreenY = projection_detail::RoundSmall(centre_y + y3 * scale);
 }
 
 // Rounds to the nearest integer, halves away from zero. A value beyond the range of reals ends

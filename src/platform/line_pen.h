@@ -19,7 +19,7 @@ class LinePen {
   void Draw(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) const {
     if (OnScreen(x1, y1) && OnScreen(x2, y2) && std::abs(x2 - x1) < kShortLineLimit &&
         std::abs(y2 - y1) < kShortLineLimit) {
-      DrawShortLine(page_.data(), x1, y1, x2, y2, color_);
+      DrawShortLine(offsets_, page_.data(), x1, y1, x2, y2, color_);
       return;
     }
     DrawLinePixels(page_, x1, y1, x2, y2, color_);
@@ -33,6 +33,7 @@ class LinePen {
 
   Page& page_;
   std::uint8_t color_;
+  const short_line_detail::OffsetTable& offsets_ = ShortLineOffsets();
 };
 
 }  // namespace wire

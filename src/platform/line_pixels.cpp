@@ -112,6 +112,27 @@ void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
   }
 }
 
+// Steep long lines. The offset of pixel i from the first is i rows plus or minus
+// floor(sum_i / 2^32), sum_i the 32.32 sum of DrawSteps; both parts go into one 64-bit sum
+// whose upper half is the whole offset, so a pixel costs an add, a shift and a store. Going
+// left, the lower half holds 2^32 - 1 - sum_i, whose carry into the upper half is
+// -floor(sum_i / 2^32) exactly, for a sum_i that is a whole number of 2^-32.
+template <std::ptrdiff_t kColumnStep>
+void DrawSteepSteps(std::uint8_t* first, int rows, int columns, std::uint8_t color) {
+  constexpr std::uint64_t kRow = std::uint64_t{kScreenWidthPx} << 32;
+  const std::uint64_t slope = FixedSlope(rows, columns);
+  const std::uint64_t step = kColumnStep > 0 ? kRow + slope : kRow - slope;
+  std::uint64_t offset = kColumnStep > 0 ? kHalf : (std::uint64_t{1} << 32) - 1 - kHalf;
+  const int rounds = (rows + 1) / 4;
+  for (int r = 0; r < rounds; ++r, offset += 4 * step) {
+    first[offset >> 32] = color;
+    first[(offset + step) >> 32] = color;
+    first[(offset + 2 * step) >> 32] = color;
+    first[(offset + 3 * step) >> 32] = color;
+  }
+  for (int i = rounds * 4; i <= rows; ++i, offset += step) first[offset >> 32] = color;
+}
+
 // Shallow lines: one horizontal run per row, each a single fill.
 void DrawRuns(std::uint8_t* first, int dx, int rows, std::ptrdiff_t row_step, std::uint8_t color) {
   RunBreaks breaks(dx, rows);
@@ -187,8 +208,8 @@ void DrawMostlyVertical(Page& page, int x1, int y1, int x2, int y2, std::uint8_t
     std::swap(y1, y2);
   }
   const int columns = x2 > x1 ? x2 - x1 : x1 - x2;
-  if (x2 > x1) return DrawSteps<kScreenWidthPx, 1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
-  DrawSteps<kScreenWidthPx, -1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
+  if (x2 > x1) return DrawSteepSteps<1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
+  DrawSteepSteps<-1>(PixelAt(page, x1, y1), y2 - y1, columns, color);
 }
 
 // A line this long is drawn by the kind of line it is: the branches to that cost less than
@@ -211,7 +232,7 @@ void DrawLinePixelsUnchecked(Page& page, int x1, int y1, int x2, int y2, std::ui
   if (std::max(std::abs(x2 - x1), std::abs(y2 - y1)) >= kMinLongLine) {
     return DrawLongLine(page, x1, y1, x2, y2, color);
   }
-  DrawShortLine(page.data(), x1, y1, x2, y2, color);
+  DrawShortLine(ShortLineOffsets(), page.data(), x1, y1, x2, y2, color);
 }
 
 void DrawLinePixels(Page& page, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
