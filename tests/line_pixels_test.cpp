@@ -44,6 +44,18 @@ void ForEachIdealPixel(int x1, int y1, int x2, int y2, Visit visit) {
   }
 }
 
+// Whether every pixel the line should light is lit (in colour 15) on `page`; clears them, so
+// that whatever is left afterwards is a stray.
+bool TakeIdealPixels(Page& page, int x1, int y1, int x2, int y2) {
+  bool all_lit = true;
+  ForEachIdealPixel(x1, y1, x2, y2, [&](int x, int y) {
+    std::uint8_t& pixel = page[static_cast<std::size_t>(y) * kScreenWidthPx + x];
+    all_lit = all_lit && pixel == 15;
+    pixel = 0;
+  });
+  return all_lit;
+}
+
 PixelSet IdealPixels(int x1, int y1, int x2, int y2) {
   PixelSet pixels;
   ForEachIdealPixel(x1, y1, x2, y2, [&pixels](int x, int y) { pixels.insert({x, y}); });
@@ -131,13 +143,8 @@ TEST(UncheckedLinePixelsTest, EveryShortLineLightsExactlyItsIdealPixelsFromEithe
         } else {
           DrawLinePixelsUnchecked(page, kX, kY, kX + dx, kY + dy, 15);
         }
-        bool all_lit = true;
-        ForEachIdealPixel(kX, kY, kX + dx, kY + dy, [&](int x, int y) {
-          std::uint8_t& pixel = page[static_cast<std::size_t>(y) * kScreenWidthPx + x];
-          all_lit = all_lit && pixel == 15;
-          pixel = 0;
-        });
-        ASSERT_TRUE(all_lit) << "the line by " << dx << "," << dy << " misses a pixel";
+        ASSERT_TRUE(TakeIdealPixels(page, kX, kY, kX + dx, kY + dy))
+            << "the line by " << dx << "," << dy << " misses a pixel";
       }
     }
     ASSERT_TRUE(std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; }))
@@ -152,13 +159,8 @@ TEST(UncheckedLinePixelsTest, EverySlopeFromACornerLightsExactlyItsIdealPixels) 
   for (int dx = 0; dx < kScreenWidthPx; ++dx) {
     for (int dy = 0; dy < kScreenHeightPx; ++dy) {
       DrawLinePixelsUnchecked(page, 0, 0, dx, dy, 15);
-      bool all_lit = true;
-      ForEachIdealPixel(0, 0, dx, dy, [&](int x, int y) {
-        std::uint8_t& pixel = page[static_cast<std::size_t>(y) * kScreenWidthPx + x];
-        all_lit = all_lit && pixel == 15;
-        pixel = 0;
-      });
-      ASSERT_TRUE(all_lit) << "the line to " << dx << "," << dy << " misses a pixel";
+      ASSERT_TRUE(TakeIdealPixels(page, 0, 0, dx, dy))
+          << "the line to " << dx << "," << dy << " misses a pixel";
     }
     ASSERT_TRUE(std::all_of(page.begin(), page.end(), [](std::uint8_t p) { return p == 0; }))
         << "stray pixels from the lines to x = " << dx;
