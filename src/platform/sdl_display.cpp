@@ -1,8 +1,10 @@
 #include "platform/sdl_display.h"
 
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 #include "platform/sdl_keyboard.h"
@@ -65,6 +67,7 @@ SdlDisplay::~SdlDisplay() = default;
 bool SdlDisplay::Open() {
   screen_ = SdlScreen::Open();
   if (!screen_) return false;
+  events_fd_ = screen_->EventConnectionFd();
   // Typed text is not wanted, only key presses; this also keeps input methods out.
   SDL_StopTextInput();
   return true;
@@ -101,9 +104,9 @@ void SdlDisplay::WaitForRetraces() {
     return;
   }
   // A hidden window is woken by its events (shown again, closed, a key sent to it).
-  steady_sleep_.wake_for_events = true;
+  steady_sleep_.wake_fd = events_fd_;
   retraces_begun_ = clock_->WaitRetraces(kRetracesPerHiddenWait);
-  steady_sleep_.wake_for_events = false;
+  steady_sleep_.wake_fd = -1;
 }
 
 bool SdlDisplay::KeyWaiting() {
@@ -147,10 +150,15 @@ std::chrono::nanoseconds SdlDisplay::SteadySleep::Now() {
 }
 
 void SdlDisplay::SteadySleep::SleepUntil(std::chrono::nanoseconds deadline) {
-  if (wake_for_events) {
-    // Whole milliseconds, rounded up so that the deadline has passed on a timeout.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(deadline - Now());
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(wait.count(), 1)));
+  if (wake_fd >= 0) {
+    // Waits on the connection itself rather than through SDL's event wait, whose wake-up
+    // message, sent on a second connection, can reach the server after the window is gone
+    // when the demo ends at once on the event, and end the program with an X error.
+    const std::chrono::nanoseconds left = std::max(deadline - Now(), std::chrono::nanoseconds{0});
+    const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                           static_cast<long>(left.count() % 1'000'000'000)};
+    pollfd connection{wake_fd, POLLIN, 0};
+    ppoll(&connection, 1, &timeout, nullptr);
     return;
   }
   // One sleep to the retrace; events wait for it.

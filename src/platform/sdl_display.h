@@ -48,7 +48,8 @@ class SdlDisplay final : public VideoDevice, public Display {
     std::chrono::nanoseconds Now() override;
     void SleepUntil(std::chrono::nanoseconds deadline) override;
 
-    bool wake_for_events = false;
+    // While not -1, the sleep ends early too when this descriptor has input.
+    int wake_fd = -1;
   };
 
   // Returns at a retrace, with the retraces begun since the last wait counted in
@@ -65,6 +66,8 @@ class SdlDisplay final : public VideoDevice, public Display {
   SteadySleep steady_sleep_;
   std::unique_ptr<SdlScreen> screen_;
   std::optional<RetraceClock> clock_;
+  // The window's event connection, to wake from while it is hidden (-1: sleep plainly).
+  int events_fd_ = -1;
   // Retraces that have begun and whose frames have yet to come to WaitRetrace.
   std::int64_t retraces_begun_ = 0;
 };

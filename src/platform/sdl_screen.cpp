@@ -13,6 +13,7 @@
 #include "platform/scoped_variable.h"
 #include "platform/screen_layout.h"
 #include "platform/sdl_renderer.h"
+#include "platform/sdl_window_connection.h"
 #include "platform/sdl_window_icon.h"
 
 namespace wire {
@@ -173,6 +174,10 @@ void SdlScreen::EnsurePrescale(int w, int h) {
 
 bool SdlScreen::Hidden() const {
   return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+int SdlScreen::EventConnectionFd() const {
+  return WindowConnectionFd(window_);
 }
 
 void SdlScreen::Present(const Page& page) {

@@ -36,6 +36,8 @@ class SdlScreen {
   void Present(const Page& page);
   // Hidden or minimised: nothing that is presented can be seen.
   bool Hidden() const;
+  // The window system connection's file descriptor, readable when events come; -1 if unknown.
+  int EventConnectionFd() const;
   // The next Present sends the whole picture: the window was exposed, resized or restored.
   void RequestWholeUpdate() { whole_update_ = true; }
   void ToggleFullscreen();
