@@ -103,8 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
                     -2147483647}),
     [](const ::testing::TestParamInfo<ProjectCase>& info) { return info.param.name; });
 
-// Place checks all its steps at once and, when that fails, places the point again step by
-// step; every point that passes must land where the step-by-step placement puts it.
+// Whether Place puts `p` where the step-by-step placement puts it.
+testing::AssertionResult PlacedAsChecked(const ScreenPlacement& placement, const ModelPoint& p) {
+  ModelPoint fast = p;
+  ModelPoint stepped = p;
+  placement.Place(fast);
+  placement.PlaceChecked(stepped);
+  if (fast.ScreenX == stepped.ScreenX && fast.ScreenY == stepped.ScreenY) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "(" << p.X << ", " << p.Y << ", " << p.Z << ") went to " << fast.ScreenX << ","
+         << fast.ScreenY << ", not " << stepped.ScreenX << "," << stepped.ScreenY;
+}
+
+// Place skips the checks for a point under its bound and places any other one step by step;
+// every point must land where the step-by-step placement puts it.
 TEST(PlacementTest, PlacesEveryPointAsTheStepByStepPlacement) {
   std::mt19937 random(20261222);
   std::uniform_real_distribution<Real> angle(-10, 10);
@@ -115,12 +129,7 @@ TEST(PlacementTest, PlacesEveryPointAsTheStepByStepPlacement) {
   for (int i = 0; i < 20000; ++i) {
     const ScreenPlacement placement = ScreenPlacement::Of(
         angle(random), angle(random), angle(random), scales[i % 4], 120, 25, 400, 301);
-    ModelPoint folded{1, coordinate(), coordinate(), coordinate()};
-    ModelPoint stepped = folded;
-    placement.Place(folded);
-    placement.PlaceChecked(stepped);
-    ASSERT_EQ(folded.ScreenX, stepped.ScreenX) << folded.X << " " << folded.Y << " " << folded.Z;
-    ASSERT_EQ(folded.ScreenY, stepped.ScreenY) << folded.X << " " << folded.Y << " " << folded.Z;
+    ASSERT_TRUE(PlacedAsChecked(placement, {1, coordinate(), coordinate(), coordinate()}));
   }
 }
 
@@ -143,14 +152,9 @@ TEST(PlacementTest, PointsJustBelowTheBoundPassEveryCheck) {
     const Real a = share(random);
     const Real b = share(random) * (1 - a);
     auto sign = [&] { return random() % 2 == 0 ? 1.0 : -1.0; };
-    ModelPoint folded{1, sign() * a * size, sign() * b * size, sign() * (1 - a - b) * size};
-    ASSERT_LT(std::fabs(folded.X) + std::fabs(folded.Y) + std::fabs(folded.Z),
-              placement.plain_limit);
-    ModelPoint stepped = folded;
-    placement.Place(folded);
-    placement.PlaceChecked(stepped);
-    ASSERT_EQ(folded.ScreenX, stepped.ScreenX) << folded.X << " " << folded.Y << " " << folded.Z;
-    ASSERT_EQ(folded.ScreenY, stepped.ScreenY) << folded.X << " " << folded.Y << " " << folded.Z;
+    const ModelPoint p{1, sign() * a * size, sign() * b * size, sign() * (1 - a - b) * size};
+    ASSERT_LT(std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z), placement.plain_limit);
+    ASSERT_TRUE(PlacedAsChecked(placement, p));
   }
 }
 
