@@ -81,39 +81,34 @@ constexpr auto kReciprocals = [] {
   return reciprocals;
 }();
 
-// Both ends are on the screen, so 0 <= minor <= major < 640; a single pixel (major 0) has the
-// reciprocal 0.
+// Both ends are on the screen, so 0 < minor <= major < 640.
 std::uint64_t FixedSlope(int major, int minor) {
   return static_cast<std::uint64_t>(minor) * kReciprocals[static_cast<std::size_t>(major)];
 }
 
 constexpr std::uint64_t kHalf = std::uint64_t{1} << 31;
 
-// Long lines: pixel by pixel, the step across from a 32.32 sum as in DrawShortLine, with the
-// steps known to the compiler, which saves an operation a pixel. Each round's pointer is
-// formed afresh, so none ever points past the line's last pixel.
-template <std::ptrdiff_t kMajorStep, std::ptrdiff_t kMinorStep>
-void DrawSteps(std::uint8_t* first, int major, int minor, std::uint8_t color) {
-  const std::uint64_t step = FixedSlope(major, minor);
-  auto across = [](std::uint64_t sum) {
-    return static_cast<std::ptrdiff_t>(sum >> 32) * kMinorStep;
-  };
-  const int rounds = (major + 1) / 4;
+// Shallow long lines that step rows too often for runs: pixel by pixel, the row from the
+// 32.32 sum above, with the row step known to the compiler, which saves an operation a pixel.
+// Each round's pointer is formed afresh, so none ever points past the line's last pixel.
+template <std::ptrdiff_t kRowStep>
+void DrawShallowSteps(std::uint8_t* first, int dx, int rows, std::uint8_t color) {
+  const std::uint64_t step = FixedSlope(dx, rows);
+  auto across = [](std::uint64_t sum) { return static_cast<std::ptrdiff_t>(sum >> 32) * kRowStep; };
+  const int rounds = (dx + 1) / 4;
   std::uint64_t sum = kHalf;
   for (int r = 0; r < rounds; ++r, sum += 4 * step) {
-    std::uint8_t* along = first + static_cast<std::ptrdiff_t>(r) * 4 * kMajorStep;
+    std::uint8_t* along = first + static_cast<std::ptrdiff_t>(r) * 4;
     along[across(sum)] = color;
-    along[kMajorStep + across(sum + step)] = color;
-    along[2 * kMajorStep + across(sum + 2 * step)] = color;
-    along[3 * kMajorStep + across(sum + 3 * step)] = color;
+    along[1 + across(sum + step)] = color;
+    along[2 + across(sum + 2 * step)] = color;
+    along[3 + across(sum + 3 * step)] = color;
   }
-  for (int i = rounds * 4; i <= major; ++i, sum += step) {
-    first[static_cast<std::ptrdiff_t>(i) * kMajorStep + across(sum)] = color;
-  }
+  for (int i = rounds * 4; i <= dx; ++i, sum += step) first[i + across(sum)] = color;
 }
 
 // Steep long lines. The offset of pixel i from the first is i rows plus or minus
-// floor(sum_i / 2^32), sum_i the 32.32 sum of DrawSteps; both parts go into one 64-bit sum
+// floor(sum_i / 2^32), sum_i the 32.32 sum of DrawShallowSteps; both parts go into one 64-bit sum
 // whose upper half is the whole offset, so a pixel costs an add, a shift and a store. Going
 // left, the lower half holds 2^32 - 1 - sum_i, whose carry into the upper half is
 // -floor(sum_i / 2^32) exactly, for a sum_i that is a whole number of 2^-32.
@@ -197,8 +192,8 @@ void DrawMostlyHorizontal(Page& page, int x1, int y1, int x2, int y2, std::uint8
   if (dx >= 8 * rows) return DrawRunPairs<8>(first, dx, rows, row_step, color);
   if (dx >= 4 * rows) return DrawRunPairs<4>(first, dx, rows, row_step, color);
   if (dx >= 2 * rows) return DrawRunPairs<2>(first, dx, rows, row_step, color);
-  if (y2 > y1) return DrawSteps<1, kScreenWidthPx>(first, dx, rows, color);
-  DrawSteps<1, -kScreenWidthPx>(first, dx, rows, color);
+  if (y2 > y1) return DrawShallowSteps<kScreenWidthPx>(first, dx, rows, color);
+  DrawShallowSteps<-kScreenWidthPx>(first, dx, rows, color);
 }
 
 // |dy| > |dx| > 0, drawn top to bottom.

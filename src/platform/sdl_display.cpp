@@ -89,7 +89,6 @@ bool SdlDisplay::WaitRetrace(const Page& shown) {
   }
   --retraces_begun_;
   // Frames of retraces already passed run back to back, and only the last one is shown.
-  if (!screen_) return true;
   if (retraces_begun_ == 0) screen_->Present(shown);
   // A hidden window shows nothing until its events are handled at the next wait, where
   // presenting takes the page drawn in the batch's last frame but one; with a batch of one,
