@@ -18,8 +18,8 @@
 #include "demo/scene.h"
 #include "model/model_error_sites.h"
 #include "model/wire_model.h"
-#include "platform/graphics.h"
-#include "platform/line_clipper.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/line_clipper.h"
 
 namespace wire {
 namespace {

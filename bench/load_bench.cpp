@@ -13,7 +13,7 @@
 #include "model/model_list.h"
 #include "model/model_loader.h"
 #include "model/model_record.h"
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 
 namespace {
 

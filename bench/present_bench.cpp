@@ -8,10 +8,10 @@
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
-#include "platform/graphics.h"
-#include "platform/page_changes.h"
-#include "platform/picture_scaler.h"
-#include "platform/screen_layout.h"
+#include "platform/machine/graphics.h"
+#include "platform/present/page_changes.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/screen_layout.h"
 
 namespace wire {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "demo/frame_loop.h"
-#include "platform/graphics.h"
-#include "platform/sdl_display.h"
+#include "platform/machine/graphics.h"
+#include "platform/sdl/sdl_display.h"
 
 namespace {
 

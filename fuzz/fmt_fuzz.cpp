@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/model_loader.h"
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 #include "sbtool/model_format.h"
 #include "sbtool/model_json.h"
 #include "sbtool/record_checker.h"

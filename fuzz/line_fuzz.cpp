@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/line_clipper.h"
-#include "platform/line_pixels.h"
-#include "platform/page.h"
+#include "platform/machine/line_clipper.h"
+#include "platform/machine/line_pixels.h"
+#include "platform/machine/page.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "model/model_list.h"
 #include "model/model_loader.h"
 #include "model/wire_model.h"
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 #include "sbtool/record_checker.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/palette.h"
-#include "platform/screen_layout.h"
+#include "platform/machine/palette.h"
+#include "platform/present/screen_layout.h"
 #include "test_support.h"
 #include "x_server.h"
 

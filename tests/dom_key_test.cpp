@@ -1,11 +1,11 @@
-#include "platform/dom_key.h"
+#include "platform/web/dom_key.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/key_buffer.h"
+#include "platform/dos/key_buffer.h"
 
 namespace wire {
 namespace {

@@ -3,8 +3,8 @@
 #include "model/model_error_sites.h"
 #include "model/wire_model.h"
 #include "page_pixels.h"
-#include "platform/graphics.h"
-#include "platform/line_pixels.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/line_pixels.h"
 
 namespace wire {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_error.h"
+#include "platform/dos/file_error.h"
 
 #include <gtest/gtest.h>
 

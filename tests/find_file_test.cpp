@@ -1,4 +1,4 @@
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "demo/scene.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/key_source.h"
-#include "platform/retrace_clock.h"
+#include "platform/present/display.h"
+#include "platform/machine/graphics.h"
+#include "platform/dos/key_source.h"
+#include "platform/present/retrace_clock.h"
 #include "test_support.h"
 
 namespace wire {

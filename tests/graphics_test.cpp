@@ -1,4 +1,4 @@
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "page_pixels.h"
-#include "platform/video_device.h"
+#include "platform/machine/video_device.h"
 #include "test_support.h"
 
 namespace wire {

@@ -1,4 +1,4 @@
-#include "platform/line_clipper.h"
+#include "platform/machine/line_clipper.h"
 
 #include <gtest/gtest.h>
 

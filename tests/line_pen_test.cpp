@@ -1,12 +1,12 @@
-#include "platform/line_pen.h"
+#include "platform/machine/line_pen.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
 
-#include "platform/line_pixels.h"
-#include "platform/page.h"
+#include "platform/machine/line_pixels.h"
+#include "platform/machine/page.h"
 
 namespace wire {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/line_pixels.h"
+#include "platform/machine/line_pixels.h"
 
 #include <gtest/gtest.h>
 

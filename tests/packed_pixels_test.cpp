@@ -1,4 +1,4 @@
-#include "platform/packed_pixels.h"
+#include "platform/present/packed_pixels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/page_changes.h"
+#include "platform/present/page_changes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/page.h"
+#include "platform/machine/page.h"
 
 namespace wire::test {
 

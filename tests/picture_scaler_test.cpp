@@ -1,4 +1,4 @@
-#include "platform/picture_scaler.h"
+#include "platform/present/picture_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "platform/line_pixels.h"
-#include "platform/page_changes.h"
-#include "platform/screen_layout.h"
+#include "platform/machine/line_pixels.h"
+#include "platform/present/page_changes.h"
+#include "platform/present/screen_layout.h"
 
 namespace wire {
 namespace {

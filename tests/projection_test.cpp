@@ -8,7 +8,7 @@
 #include <random>
 
 #include "model/wire_model.h"
-#include "platform/runtime_error.h"
+#include "platform/dos/runtime_error.h"
 #include "test_support.h"
 
 namespace wire {

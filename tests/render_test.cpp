@@ -14,8 +14,8 @@
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/model_loader.h"
-#include "platform/graphics.h"
-#include "platform/palette.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/palette.h"
 #include "test_support.h"
 
 namespace wire {

@@ -1,4 +1,4 @@
-#include "platform/retrace_clock.h"
+#include "platform/present/retrace_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 
 #include "demo/frame_step.h"
 #include "page_pixels.h"
-#include "platform/graphics.h"
-#include "platform/line_pixels.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/line_pixels.h"
 #include "test_support.h"
 
 namespace wire {

@@ -1,4 +1,4 @@
-#include "platform/screen_layout.h"
+#include "platform/present/screen_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 namespace wire {
 namespace {
 
-// SDL stays behind the display: only the platform's sdl_*.cpp files may include its headers,
+// SDL stays behind the display: only the desktop host's sdl_*.cpp files may include its headers,
 // so the model, the demo logic and every header build and test without it.
 TEST(SdlIsolationTest, OnlyThePlatformsSdlSourcesIncludeSdl) {
   const std::filesystem::path src = std::filesystem::path(MODELS_DIR).parent_path() / "src";
@@ -21,7 +21,7 @@ TEST(SdlIsolationTest, OnlyThePlatformsSdlSourcesIncludeSdl) {
     text << file.rdbuf();
     const bool includes_sdl = text.str().find("#include <SDL") != std::string::npos;
     const std::string name = entry.path().filename().string();
-    const bool allowed = entry.path().parent_path().filename() == "platform" &&
+    const bool allowed = entry.path().parent_path().filename() == "sdl" &&
                          name.starts_with("sdl_") && entry.path().extension() == ".cpp";
     EXPECT_TRUE(!includes_sdl || allowed) << entry.path();
     if (includes_sdl) ++sdl_sources;

@@ -1,11 +1,11 @@
-#include "platform/sdl_keyboard.h"
+#include "platform/sdl/sdl_keyboard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/key_buffer.h"
+#include "platform/dos/key_buffer.h"
 
 namespace wire {
 namespace {

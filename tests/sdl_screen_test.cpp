@@ -1,7 +1,7 @@
 // The window's own pixels, read back from a real X server: updates that send only what changed
 // leave the window showing exactly what a whole redraw of the same page shows, frame after
 // frame of the scene, on both ways a page reaches the window.
-#include "platform/sdl_screen.h"
+#include "platform/sdl/sdl_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
-#include "platform/graphics.h"
-#include "platform/scoped_variable.h"
+#include "platform/machine/graphics.h"
+#include "platform/sdl/scoped_variable.h"
 #include "window_pixels.h"
 #include "x_server.h"
 

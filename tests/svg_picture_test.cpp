@@ -8,8 +8,8 @@
 #include <string>
 
 #include "demo/scene.h"
-#include "platform/graphics.h"
-#include "platform/palette.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/palette.h"
 #include "sbtool/frame_source.h"
 #include "test_support.h"
 

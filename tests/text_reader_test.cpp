@@ -1,4 +1,4 @@
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/runtime_error.h"
+#include "platform/dos/runtime_error.h"
 
 namespace wire::error_site {
 

@@ -1,9 +1,9 @@
 #include "demo/frame_step.h"
 
 #include "demo/scene.h"
-#include "platform/display.h"
-#include "platform/graphics.h"
-#include "platform/retrace_clock.h"
+#include "platform/present/display.h"
+#include "platform/machine/graphics.h"
+#include "platform/present/retrace_clock.h"
 
 namespace wire {
 

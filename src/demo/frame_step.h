@@ -4,7 +4,7 @@
 #include <span>
 
 #include "model/wire_model.h"
-#include "platform/page.h"
+#include "platform/machine/page.h"
 
 namespace wire {
 

@@ -8,8 +8,8 @@
 #include "demo/command_line.h"
 #include "demo/frame_loop.h"
 #include "demo/missing_models_note.h"
-#include "platform/graphics.h"
-#include "platform/sdl_display.h"
+#include "platform/machine/graphics.h"
+#include "platform/sdl/sdl_display.h"
 
 int main(int argc, char** argv) {
   // Nothing the demo writes (the note on missing models, a report) may end it by SIGPIPE when

@@ -2,7 +2,7 @@
 
 #include "demo/scene.h"
 #include "model/model_file_name.h"
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 #include "project_info.h"
 
 namespace wire {

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-#include "platform/runtime_error.h"
+#include "platform/dos/runtime_error.h"
 
 namespace wire {
 

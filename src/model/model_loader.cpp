@@ -3,7 +3,7 @@
 #include "model/model_error_sites.h"
 #include "model/model_file_name.h"
 #include "model/model_record.h"
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 
 namespace wire {
 namespace {

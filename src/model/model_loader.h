@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "model/wire_model.h"
-#include "platform/file_error.h"
-#include "platform/text_reader.h"
+#include "platform/dos/file_error.h"
+#include "platform/dos/text_reader.h"
 
 namespace wire {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "platform/runtime_error.h"
+#include "platform/dos/runtime_error.h"
 
 namespace wire {
 

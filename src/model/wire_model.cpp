@@ -4,8 +4,8 @@
 
 #include "model/model_error_sites.h"
 #include "model/projection.h"
-#include "platform/graphics.h"
-#include "platform/line_pen.h"
+#include "platform/machine/graphics.h"
+#include "platform/machine/line_pen.h"
 
 namespace wire {
 

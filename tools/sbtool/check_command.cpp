@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/runtime_error.h"
+#include "platform/dos/runtime_error.h"
 #include "sbtool/atomic_output.h"
 #include "sbtool/commands.h"
 #include "sbtool/human_report.h"

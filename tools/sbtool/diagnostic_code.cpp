@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 
 namespace sbtool {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/model_loader.h"
-#include "platform/runtime_error.h"
+#include "platform/dos/runtime_error.h"
 #include "sbtool/atomic_output.h"
 #include "sbtool/commands.h"
 #include "sbtool/model_json.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/model_file_name.h"
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 #include "sbtool/message.h"
 
 namespace sbtool {

@@ -8,7 +8,7 @@
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/wire_model.h"
-#include "platform/graphics.h"
+#include "platform/machine/graphics.h"
 
 namespace sbtool {
 

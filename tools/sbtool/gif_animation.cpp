@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/machine/palette.h"
 
 namespace sbtool {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/retrace_clock.h"
+#include "platform/present/retrace_clock.h"
 
 namespace sbtool {
 

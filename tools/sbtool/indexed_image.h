@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/page.h"
+#include "platform/machine/page.h"
 
 namespace sbtool {
 

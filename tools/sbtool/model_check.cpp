@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 #include "sbtool/file_name_check.h"
 #include "sbtool/record_checker.h"
 #include "sbtool/standard_input.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/file_error.h"
+#include "platform/dos/file_error.h"
 #include "sbtool/finding.h"
 
 namespace sbtool {

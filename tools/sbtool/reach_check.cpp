@@ -8,7 +8,7 @@
 #include "demo/scene.h"
 #include "model/model_file_name.h"
 #include "model/model_record.h"
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 #include "sbtool/message.h"
 
 namespace sbtool {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/real.h"
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 #include "sbtool/finding.h"
 
 namespace sbtool {

@@ -9,7 +9,7 @@
 
 #include "model/model_list.h"
 #include "model/model_point.h"
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 #include "sbtool/message.h"
 
 namespace sbtool {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/model_record.h"
-#include "platform/text_reader.h"
+#include "platform/dos/text_reader.h"
 #include "sbtool/finding.h"
 #include "sbtool/reach_check.h"
 

@@ -8,7 +8,7 @@
 
 #include "demo/scene.h"
 #include "model/model_file_name.h"
-#include "platform/find_file.h"
+#include "platform/dos/find_file.h"
 #include "sbtool/atomic_output.h"
 #include "sbtool/frame_source.h"
 #include "sbtool/gif_animation.h"

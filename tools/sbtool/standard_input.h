@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/file_error.h"
+#include "platform/dos/file_error.h"
 
 namespace sbtool {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "demo/scene.h"
-#include "platform/page.h"
-#include "platform/palette.h"
+#include "platform/machine/page.h"
+#include "platform/machine/palette.h"
 
 namespace sbtool {
 

@@ -1,0 +1,168 @@
+#include "platform/sdl/sdl_display.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <ctime>
+#include <thread>
+
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_screen.h"
+
+namespace wire {
+
+namespace {
+
+// A closed window counts as one keystroke; which character it gives does not matter.
+constexpr std::uint8_t kWindowClosedCharacter = 0x1B;
+
+constexpr std::chrono::milliseconds kFirstRetraceIn{1};
+
+// While nobody sees the window, the frames of this many retraces run in one go after one
+// sleep: a tenth of a second of motion, as in a browser's hidden tab.
+constexpr std::int64_t kRetracesPerHiddenWait = 7;
+
+void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      AddKeystroke(event.key.keysym, keys);
+      break;
+    case SDL_QUIT:
+      keys.PushCharacter(kWindowClosedCharacter);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
+        screen.ToggleFullscreen();
+      }
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's contents are lost or moved: all of the picture goes again.
+          screen.RequestWholeUpdate();
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      screen.ForgetRenderTargets();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+SdlDisplay::SdlDisplay() = default;
+SdlDisplay::~SdlDisplay() = default;
+
+bool SdlDisplay::Open() {
+  screen_ = SdlScreen::Open();
+  if (!screen_) return false;
+  events_fd_ = screen_->EventConnectionFd();
+  // Typed text is not wanted, only key presses; this also keeps input methods out.
+  SDL_StopTextInput();
+  return true;
+}
+
+void SdlDisplay::Close() {
+  screen_.reset();
+}
+
+bool SdlDisplay::WaitRetrace(const Page& shown) {
+  if (!screen_) return true;
+  // The emulated monitor starts with the first wait, its first retrace just after: the first
+  // frame, drawn after that retrace, shows at the next one.
+  if (!clock_) clock_.emplace(steady_sleep_, kFirstRetraceIn);
+  if (retraces_begun_ == 0) {
+    WaitForRetraces();
+    // Once a sleep: a key pressed during it is seen here, within a frame of its retrace.
+    PumpEvents();
+  }
+  --retraces_begun_;
+  // Frames of retraces already passed run back to back, and only the last one is shown.
+  if (retraces_begun_ == 0) screen_->Present(shown);
+  // A hidden window shows nothing until its events are handled at the next wait, where
+  // presenting takes the page drawn in the batch's last frame but one; with a batch of one,
+  // the last frame's. Pages drawn before those are drawn over unseen.
+  return retraces_begun_ <= 1 || !screen_->Hidden();
+}
+
+void SdlDisplay::WaitForRetraces() {
+  if (!screen_->Hidden()) {
+    clock_->WaitRetrace();
+    retraces_begun_ = 1;
+    return;
+  }
+  // A hidden window is woken by its events (shown again, closed, a key sent to it).
+  steady_sleep_.wake_fd = events_fd_;
+  retraces_begun_ = clock_->WaitRetraces(kRetracesPerHiddenWait);
+  steady_sleep_.wake_fd = -1;
+}
+
+bool SdlDisplay::KeyWaiting() {
+  // The events of this frame were taken at its retrace.
+  return keys_.KeyWaiting();
+}
+
+std::uint8_t SdlDisplay::TakeKey() {
+  // Like the keyboard service, this waits for a key when none is there.
+  PumpEvents();
+  while (!keys_.KeyWaiting()) WaitForEvents(std::chrono::milliseconds{50});
+  return keys_.TakeKey();
+}
+
+void SdlDisplay::PumpEvents() {
+  if (break_signal_.Raised()) keys_.NoteBreak();
+  if (!screen_) return;
+  // One read of the window system's queue, then only what it brought: SDL_PollEvent would
+  // read the queue again for every event.
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    HandleEvent(event, keys_, *screen_);
+  }
+}
+
+void SdlDisplay::WaitForEvents(std::chrono::milliseconds timeout) {
+  if (!screen_) {
+    std::this_thread::sleep_for(timeout);
+  } else {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count())) != 0) {
+      HandleEvent(event, keys_, *screen_);
+    }
+  }
+  PumpEvents();
+}
+
+std::chrono::nanoseconds SdlDisplay::SteadySleep::Now() {
+  return std::chrono::steady_clock::now().time_since_epoch();
+}
+
+void SdlDisplay::SteadySleep::SleepUntil(std::chrono::nanoseconds deadline) {
+  if (wake_fd >= 0) {
+    // Waits on the connection itself rather than through SDL's event wait, whose wake-up
+    // message, sent on a second connection, can reach the server after the window is gone
+    // when the demo ends at once on the event, and end the program with an X error.
+    const std::chrono::nanoseconds left = std::max(deadline - Now(), std::chrono::nanoseconds{0});
+    const timespec timeout{static_cast<time_t>(left.count() / 1'000'000'000),
+                           static_cast<long>(left.count() % 1'000'000'000)};
+    pollfd connection{wake_fd, POLLIN, 0};
+    ppoll(&connection, 1, &timeout, nullptr);
+    return;
+  }
+  // One sleep to the retrace; events wait for it.
+  std::this_thread::sleep_until(std::chrono::steady_clock::time_point{
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(deadline)});
+}
+
+}  // namespace wire

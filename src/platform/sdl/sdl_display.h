@@ -1,0 +1,75 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/dos/break_signal.h"
+#include "platform/present/display.h"
+#include "platform/dos/key_buffer.h"
+#include "platform/present/retrace_clock.h"
+#include "platform/present/time_source.h"
+#include "platform/machine/video_device.h"
+
+namespace wire {
+
+class SdlScreen;
+
+// The demo's screen on a desktop: a window opened by InitGraph, an emulated 70.086 Hz retrace
+// on the steady clock, and the keyboard. At each retrace the window shows the page the frame
+// loop hands over; before the first retrace, which comes just after the first wait begins, it
+// shows nothing. The window's events are handled once a frame, at the retrace, and while
+// TakeKey waits for a key. While the window is hidden or minimised, one sleep lasts until
+// its next event or a tenth of a second, the frames of the retraces passed meanwhile run
+// back to back, and only the pages that can be shown on its return are drawn. Make it first thing
+// in main: it blocks SIGINT for the program.
+class SdlDisplay final : public VideoDevice, public Display {
+ public:
+  SdlDisplay();
+  ~SdlDisplay() override;
+
+  bool Open() override;
+  void Close() override;
+
+  bool WaitRetrace(const Page& shown) override;
+  bool KeyWaiting() override;
+  std::uint8_t TakeKey() override;
+
+  // For measuring the pace: retraces passed without a new frame, retraces waited for.
+  std::int64_t RetracesMissed() const { return clock_ ? clock_->RetracesMissed() : 0; }
+  std::int64_t RetracesWaited() const { return clock_ ? clock_->RetracesWaited() : 0; }
+
+ private:
+  // The steady clock, and a plain sleep: the window's events are handled once a frame, after
+  // the sleep. While the window is hidden the sleep ends early at the window's next event.
+  class SteadySleep final : public TimeSource {
+   public:
+    std::chrono::nanoseconds Now() override;
+    void SleepUntil(std::chrono::nanoseconds deadline) override;
+
+    // While not -1, the sleep ends early too when this descriptor has input.
+    int wake_fd = -1;
+  };
+
+  // Returns at a retrace, with the retraces begun since the last wait counted in
+  // retraces_begun_: one while the window is seen, up to a tenth of a second's while nobody
+  // sees it.
+  void WaitForRetraces();
+
+  // Handles every event already queued.
+  void PumpEvents();
+  void WaitForEvents(std::chrono::milliseconds timeout);
+
+  BreakSignal break_signal_;
+  KeyBuffer keys_;
+  SteadySleep steady_sleep_;
+  std::unique_ptr<SdlScreen> screen_;
+  std::optional<RetraceClock> clock_;
+  // The window's event connection, to wake from while it is hidden (-1: sleep plainly).
+  int events_fd_ = -1;
+  // Retraces that have begun and whose frames have yet to come to WaitRetrace.
+  std::int64_t retraces_begun_ = 0;
+};
+
+}  // namespace wire

@@ -1,0 +1,331 @@
+#include "platform/sdl/sdl_screen.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/present/page_changes.h"
+#include "platform/machine/palette.h"
+#include "platform/sdl/scoped_variable.h"
+#include "platform/present/screen_layout.h"
+#include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_window_connection.h"
+#include "platform/sdl/sdl_window_icon.h"
+
+namespace wire {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 16> PaletteArgb() {
+  std::array<std::uint32_t, 16> argb{};
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const Rgb& c = kStandardPalette[i];
+    argb[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+  }
+  return argb;
+}
+
+constexpr std::array<std::uint32_t, 16> kPaletteArgb = PaletteArgb();
+
+// Opaque pixels: without an alpha channel, copies are plain copies instead of blends.
+constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
+
+void ReportFailure(const char* what) {
+  std::fprintf(stderr, "wiredemo: %s: %s\n", what, SDL_GetError());
+}
+
+// SDL falls back to drivers that show nothing when there is no display; unless one was asked
+// for by name, that is no display at all.
+bool ShowsNothing() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  const std::string_view name = driver;
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return requested == nullptr || name != requested;
+}
+
+// libX11 reads the locale's whole compose table (about 15 ms) when SDL opens its input method,
+// though the demo takes no text. While SDL's video starts, and only then, the table is an empty
+// file; the variable is put back at once, so nothing else in or after the program sees it.
+bool StartVideo() {
+  const ScopedVariable no_compose_table("XCOMPOSEFILE", "/dev/null");
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+PixelSize StartSize() {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kMonitorWidthPx, kMonitorHeightPx};
+  return InitialWindowSize(usable.w, usable.h);
+}
+
+// The black the window shows until the first retrace. Sent when the window opens, before the
+// clock starts, the first touch of a large window's shared image and of the server's copy of
+// it is paid then, not by the first frame, which then keeps to its retrace.
+void ShowBlack(SDL_Window* window, SDL_Surface* surface) {
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window);
+}
+
+}  // namespace
+
+SdlScreen::SdlScreen() = default;
+
+std::unique_ptr<SdlScreen> SdlScreen::Open() {
+  std::unique_ptr<SdlScreen> screen(new SdlScreen);
+  if (!screen->Create()) return nullptr;
+  return screen;
+}
+
+bool SdlScreen::Create() {
+  // The program polls for Ctrl-C itself; SDL must not turn it into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A window, not a game: leave the desktop's compositor and screen saver alone.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The software renderer writes straight into the window's shared-memory image, not
+  // through yet another GL context.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!StartVideo()) {
+    ReportFailure("cannot start video");
+    return false;
+  }
+  video_started_ = true;
+  if (ShowsNothing()) {
+    std::fputs("wiredemo: no display to open a window on\n", stderr);
+    return false;
+  }
+  const PixelSize size = StartSize();
+  window_ = SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    ReportFailure("cannot open the window");
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
+                           std::min(kMonitorHeightPx / 4, size.h));
+  ShowWindowIcon(window_);
+  renderer_ = CreateGpuRenderer(window_);
+  if (renderer_ == nullptr) {
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
+      ShowBlack(window_, surface);
+      return true;
+    }
+    ReportFailure("cannot draw in the window");
+    return false;
+  }
+  page_texture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
+                                    kScreenWidthPx, kScreenHeightPx);
+  if (page_texture_ == nullptr) {
+    ReportFailure("cannot draw in the window");
+    return false;
+  }
+  SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
+  return true;
+}
+
+SdlScreen::~SdlScreen() {
+  if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
+  if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  // All of SDL, not only video: that also ends its D-Bus connection.
+  if (video_started_) SDL_Quit();
+}
+
+void SdlScreen::UploadPage(const Page& page) {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(page_texture_, nullptr, &pixels, &pitch) != 0) return;
+  const std::uint8_t* source = page.data();
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                 static_cast<std::ptrdiff_t>(y) * pitch);
+    for (int x = 0; x < kScreenWidthPx; ++x) row[x] = kPaletteArgb[*source++ & 0x0F];
+  }
+  SDL_UnlockTexture(page_texture_);
+}
+
+void SdlScreen::UploadChanges(const Page& page) {
+  for (const PixelRect& r : changes_) {
+    upload_.resize(static_cast<std::size_t>(r.w) * r.h);
+    std::uint32_t* out = upload_.data();
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const std::uint8_t* source = page.data() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx;
+      for (int x = r.x; x < r.x + r.w; ++x) *out++ = kPaletteArgb[source[x] & 0x0F];
+    }
+    const SDL_Rect area{r.x, r.y, r.w, r.h};
+    SDL_UpdateTexture(page_texture_, &area, upload_.data(), r.w * 4);
+  }
+}
+
+void SdlScreen::EnsurePrescale(int w, int h) {
+  if (prescale_ != nullptr && prescale_w_ == w && prescale_h_ == h) return;
+  if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
+  prescale_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+  prescale_w_ = w;
+  prescale_h_ = h;
+  if (prescale_ != nullptr) SDL_SetTextureScaleMode(prescale_, SDL_ScaleModeLinear);
+}
+
+bool SdlScreen::Hidden() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+int SdlScreen::EventConnectionFd() const {
+  return WindowConnectionFd(window_);
+}
+
+void SdlScreen::Present(const Page& page) {
+  // Nobody sees a hidden window; it gets the whole picture when it shows again.
+  if (Hidden()) {
+    whole_update_ = true;
+    return;
+  }
+  if (renderer_ != nullptr) {
+    PresentRendered(page);
+  } else {
+    PresentToSurface(page);
+  }
+}
+
+void SdlScreen::PresentRendered(const Page& page) {
+  if (whole_update_) {
+    UploadPage(page);
+  } else {
+    FindPageChanges(shown_, page, changes_);
+    // The window still shows the last picture.
+    if (changes_.empty()) return;
+    UploadChanges(page);
+  }
+  NoteShown(page);
+  int output_w = 0;
+  int output_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
+  const ScreenLayout layout = LayoutFor(output_w, output_h);
+  SDL_Texture* source = DrawScaled(layout.prescale_w, layout.prescale_h);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_);
+  const PixelRect& box = layout.picture;
+  const SDL_Rect picture{box.x, box.y, box.w, box.h};
+  SDL_RenderCopy(renderer_, source, nullptr, &picture);
+  SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* SdlScreen::DrawScaled(int prescale_w, int prescale_h) {
+  EnsurePrescale(prescale_w, prescale_h);
+  // Without render targets the page goes straight to the window, still with nearest pixels.
+  if (prescale_ == nullptr || SDL_SetRenderTarget(renderer_, prescale_) != 0) return page_texture_;
+  SDL_RenderCopy(renderer_, page_texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return prescale_;
+}
+
+void SdlScreen::PresentToSurface(const Page& page) {
+  // Asked for every time: a resized window gets a new surface.
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const PixelRect box = LayoutFor(surface->w, surface->h).picture;
+  if (!scaler_ || scaler_->width() != box.w || scaler_->height() != box.h) {
+    scaler_ = std::make_unique<PictureScaler>(box.w, box.h);
+    whole_update_ = true;
+  }
+  // A new surface holds nothing yet (SDL may give it the address of the old one).
+  if (surface != shown_surface_ || surface->w != shown_surface_w_ ||
+      surface->h != shown_surface_h_) {
+    whole_update_ = true;
+  }
+  if (whole_update_) {
+    ScaleWholePicture(page, surface, box);
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    FindPageChanges(shown_, page, changes_);
+    if (changes_.empty()) return;
+    ScaleChanges(page, surface, box);
+    SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(),
+                                 static_cast<int>(update_rects_.size()));
+  }
+  NoteShown(page);
+  shown_surface_ = surface;
+  shown_surface_w_ = surface->w;
+  shown_surface_h_ = surface->h;
+}
+
+void SdlScreen::NoteShown(const Page& page) {
+  if (whole_update_) {
+    shown_ = page;
+  } else {
+    CopyPageRects(page, shown_, changes_);
+  }
+  whole_update_ = false;
+}
+
+void SdlScreen::ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box) {
+  const SDL_Rect bars[] = {{0, 0, surface->w, box.y},
+                           {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
+                           {0, box.y, box.x, box.h},
+                           {box.x + box.w, box.y, surface->w - box.x - box.w, box.h}};
+  SDL_FillRects(surface, bars, 4, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(box.y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(box.x) * surface->format->BytesPerPixel;
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    scaler_->Scale(page, kPaletteArgb, origin, surface->pitch);
+  } else {
+    converted_.resize(static_cast<std::size_t>(box.w) * box.h);
+    scaler_->Scale(page, kPaletteArgb, converted_.data(), box.w * 4);
+    SDL_ConvertPixels(box.w, box.h, kPixelFormat, converted_.data(), box.w * 4, format, origin,
+                      surface->pitch);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void SdlScreen::ScaleChanges(const Page& page, SDL_Surface* surface, const PixelRect& box) {
+  update_rects_.clear();
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const int bytes_per_pixel = surface->format->BytesPerPixel;
+  auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                 static_cast<std::ptrdiff_t>(box.y) * surface->pitch +
+                 static_cast<std::ptrdiff_t>(box.x) * bytes_per_pixel;
+  const Uint32 format = surface->format->format;
+  const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  for (const PixelRect& change : changes_) {
+    const PixelRect out = scaler_->OutputRectOf(change);
+    if (out.w == 0 || out.h == 0) continue;
+    if (direct) {
+      scaler_->ScaleRect(page, kPaletteArgb, origin, surface->pitch, change);
+    } else {
+      // converted_ holds the whole picture from the last whole update on.
+      scaler_->ScaleRect(page, kPaletteArgb, converted_.data(), box.w * 4, change);
+      SDL_ConvertPixels(out.w, out.h, kPixelFormat,
+                        converted_.data() + static_cast<std::ptrdiff_t>(out.y) * box.w + out.x,
+                        box.w * 4, format,
+                        origin + static_cast<std::ptrdiff_t>(out.y) * surface->pitch +
+                            static_cast<std::ptrdiff_t>(out.x) * bytes_per_pixel,
+                        surface->pitch);
+    }
+    update_rects_.push_back({box.x + out.x, box.y + out.y, out.w, out.h});
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+}
+
+void SdlScreen::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlScreen::ForgetRenderTargets() {
+  whole_update_ = true;
+  if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
+  prescale_ = nullptr;
+  prescale_w_ = 0;
+  prescale_h_ = 0;
+}
+
+}  // namespace wire

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/machine/page.h"
+#include "platform/present/picture_scaler.h"
+#include "platform/present/screen_layout.h"
+
+// Declared only: SDL's headers stay inside the sdl_*.cpp files.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
+
+namespace wire {
+
+// The window and how a page gets into it: the page in the standard palette, stretched to 4:3,
+// whole-number scaled with nearest pixels and then smoothly fitted, letterboxed in black. The
+// graphics processor does the scaling when there is one; otherwise PictureScaler draws into
+// the window surface. Owns SDL while it exists.
+class SdlScreen {
+ public:
+  // Starts SDL's video and opens the window; null when either fails, with SDL's reason written
+  // to standard error as one line.
+  static std::unique_ptr<SdlScreen> Open();
+  ~SdlScreen();
+  SdlScreen(const SdlScreen&) = delete;
+  SdlScreen& operator=(const SdlScreen&) = delete;
+
+  // Shows `page` now; the renderer does not wait for the monitor's vertical sync. Only what
+  // differs from the page shown last is converted, scaled and sent; a window that is hidden
+  // or minimised gets nothing, and the whole picture again once it shows.
+  void Present(const Page& page);
+  // Hidden or minimised: nothing that is presented can be seen.
+  bool Hidden() const;
+  // The window system connection's file descriptor, readable when events come; -1 if unknown.
+  int EventConnectionFd() const;
+  // The next Present sends the whole picture: the window was exposed, resized or restored.
+  void RequestWholeUpdate() { whole_update_ = true; }
+  void ToggleFullscreen();
+  // The intermediate texture is lost with the render targets (some drivers do that).
+  void ForgetRenderTargets();
+
+ private:
+  SdlScreen();
+  bool Create();
+  void EnsurePrescale(int w, int h);
+  void UploadPage(const Page& page);
+  void UploadChanges(const Page& page);
+  void PresentRendered(const Page& page);
+  void PresentToSurface(const Page& page);
+  // Keeps what the window shows now, after a whole update or the changes_.
+  void NoteShown(const Page& page);
+  void ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box);
+  // Scales the changed parts into the surface and lists the surface's rectangles to send.
+  void ScaleChanges(const Page& page, SDL_Surface* surface, const PixelRect& box);
+  // Returns the texture that holds the uploaded page scaled.
+  SDL_Texture* DrawScaled(int prescale_w, int prescale_h);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* page_texture_ = nullptr;
+  SDL_Texture* prescale_ = nullptr;
+  int prescale_w_ = 0;
+  int prescale_h_ = 0;
+  std::unique_ptr<PictureScaler> scaler_;
+  // The picture before conversion, for window surfaces in another pixel format.
+  std::vector<std::uint32_t> converted_;
+  bool video_started_ = false;
+  // What the window shows, so that only the changes need to be sent.
+  Page shown_{};
+  bool whole_update_ = true;
+  SDL_Surface* shown_surface_ = nullptr;
+  int shown_surface_w_ = 0;
+  int shown_surface_h_ = 0;
+  std::vector<PixelRect> changes_;
+  std::vector<SDL_Rect> update_rects_;
+  std::vector<std::uint32_t> upload_;
+};
+
+}  // namespace wire
