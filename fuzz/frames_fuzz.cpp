@@ -1,38 +1,25 @@
 // Loads arbitrary bytes as a model file, then runs a few frames of Turn and Draw on a two-page
 // graphics system, in a box and with a scale, step and switches the input chooses. Drawing
-// must touch only the drawing page, and only in the fill, point and line colours.
+// must touch only the drawing page, and only in the fill, point and line colours. A run-time
+// error may end it: a full list while loading, a real or a screen position out of range while
+// drawing, and nothing else.
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "model/model_list.h"
 #include "model/model_loader.h"
 #include "model/wire_model.h"
-#include "platform/machine/graphics.h"
+#include "platform/dos/runtime_error.h"
 #include "platform/dos/text_reader.h"
+#include "platform/machine/graphics.h"
 
 namespace {
 
 constexpr int kFrames = 4;
 constexpr double kScales[] = {0.0, 0.5, 1.0, 2.0, 4.0, -1.0};
 constexpr double kSteps[] = {0.0, 0.05, 0.1, 1.0, -3.0};
-// Coordinates this large stay within 32 bits on the screen at every scale above, so no frame
-// ends the process with run-time error 205 or 207 (paths the unit tests cover).
-constexpr double kMaxCoordinate = 1e8;
-
-bool Drawable(const wire::WireModel& model) {
-  for (const wire::ModelPoint& p : model.Points) {
-    for (const double v : {p.X, p.Y, p.Z}) {
-      if (!(std::fabs(v) <= kMaxCoordinate)) return false;
-    }
-  }
-  return true;
-}
-
 template <typename T, std::size_t N>
 T Pick(FuzzedDataProvider& input, const T (&table)[N]) {
   return table[input.ConsumeIntegralInRange<std::size_t>(0, N - 1)];
@@ -53,17 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto point_color = input.ConsumeIntegralInRange<std::uint8_t>(0, 15);
   const auto line_color = input.ConsumeIntegralInRange<std::uint8_t>(0, 15);
   const std::string bytes = input.ConsumeRemainingBytesAsString();
-  // A full list ends the process with run-time error 214, tested elsewhere.
-  if (std::count(bytes.begin(), bytes.end(), '\r') + std::count(bytes.begin(), bytes.end(), '\n') +
-          1 >=
-      static_cast<std::ptrdiff_t>(wire::ModelList<int>::kMaxCount)) {
-    return -1;
-  }
 
   wire::WireModel model(left, top, width, height);
   wire::TextReader reader(bytes);
-  if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
-  if (!Drawable(model)) return -1;
+  try {
+    if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
+  } catch (const wire::RunError& error) {
+    if (error.code() != wire::kErrorListFull) __builtin_trap();
+    return 0;
+  }
   model.Scale = scale;
   model.Step = step;
   model.ShowPoints = show_points;
@@ -81,14 +66,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     graphics.DrawToPage(page);
     const wire::Page shown = graphics.PageAt(page ^ 1);
     graphics.FillBar(0, 0, wire::kScreenWidthPx - 1, wire::kScreenHeightPx - 1);
-    model.Turn();
-    model.Draw(graphics);
+    bool ended = false;
+    try {
+      model.Turn();
+      model.Draw(graphics);
+    } catch (const wire::RunError& error) {
+      if (error.code() != wire::kErrorFloatOverflow && error.code() != wire::kErrorRangeCheck)
+        __builtin_trap();
+      ended = true;  // what was drawn before the error must still keep to the rules
+    }
     if (graphics.PageAt(page ^ 1) != shown) __builtin_trap();
     for (const std::uint8_t pixel : graphics.PageAt(page)) {
       const bool expected = pixel == kFill || (show_points && pixel == point_color) ||
                             (show_lines && pixel == line_color);
       if (!expected) __builtin_trap();
     }
+    if (ended) return 0;
     if (graphics.DrawColor() != (show_lines && !model.Lines.Empty() ? line_color : 15))
       __builtin_trap();
   }

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the model loader as the contents of a model file, from memory,
-// and to the checker behind `sbtool check`, which must count the same points and lines.
+// and to the checker behind `sbtool check`, which must count the same points and lines. The
+// only run-time error bytes in memory can give is a full list (214), with 16380 in it.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include "model/model_list.h"
 #include "model/model_loader.h"
 #include "model/wire_model.h"
+#include "platform/dos/runtime_error.h"
 #include "platform/dos/text_reader.h"
 #include "sbtool/record_checker.h"
 
@@ -28,15 +30,17 @@ bool IsPointOf(const wire::WireModel& model, const wire::ModelPoint* point) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  // A file of 16380 lines or more may end the program with run-time error 214 (a full
-  // list), which exits the process; that path is tested elsewhere.
-  const auto line_ends =
-      std::count_if(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
-  if (line_ends + 1 >= static_cast<std::ptrdiff_t>(wire::ModelList<int>::kMaxCount)) return -1;
-
   wire::WireModel model;
   wire::TextReader reader(bytes);
-  if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
+  try {
+    if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
+  } catch (const wire::RunError& error) {
+    constexpr std::size_t kFull = wire::ModelList<int>::kMaxCount;
+    if (error.code() != wire::kErrorListFull) __builtin_trap();
+    if (model.Points.Count() != kFull && model.Lines.Count() != kFull) __builtin_trap();
+    // The checker goes on past the limit where the loader stops, so the counts part here.
+    return 0;
+  }
   for (const wire::ModelPoint& point : model.Points) {
     if (!InRange(point.X) || !InRange(point.Y) || !InRange(point.Z)) __builtin_trap();
   }

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "demo/scene.h"
-#include "platform/present/display.h"
-#include "platform/machine/graphics.h"
 #include "platform/dos/key_source.h"
+#include "platform/machine/graphics.h"
+#include "platform/present/display.h"
 #include "platform/present/retrace_clock.h"
 #include "test_support.h"
 
@@ -155,12 +155,9 @@ TEST_F(DueFramesTest, AKeyWaitingFromTheStartStillLetsOneFrameRunOnPageOne) {
 // which frame the program ended.
 class SightDisplay final : public Display {
  public:
-  explicit SightDisplay(std::function<bool(int frame)> seen, bool tell = false)
-      : seen_(std::move(seen)), tell_(tell) {}
+  explicit SightDisplay(std::function<bool(int frame)> seen) : seen_(std::move(seen)) {}
   bool WaitRetrace(const Page&) override {
     ++frame;
-    if (tell_) std::printf("frame %d\n", frame);
-    std::fflush(stdout);
     return seen_(frame);
   }
   bool KeyWaiting() override { return false; }
@@ -169,7 +166,6 @@ class SightDisplay final : public Display {
 
  private:
   std::function<bool(int)> seen_;
-  bool tell_;
 };
 
 TEST(UnseenFrameTest, PagesNobodySeesAreNotDrawnWhileTheMotionGoesOn) {
@@ -205,21 +201,24 @@ TEST(UnseenFrameTest, AModelThatFailsInAnUnseenFrameEndsTheProgramAtThatFrameAsE
             "Point       1       2E9         0       2E9\r\n"
             "Point       2         0         0         0\r\n"
             "Line         1        2\r\n");
+  // The retrace the run ended after, and how it ended.
   const auto run = [&](bool seen) {
-    return test::RunInChild([&] {
-      const std::unique_ptr<Graphics> graphics = StartedGraphics();
-      WireModel model = MakeLoneModel(dir.path() / "Late.SB");
-      FrameStep step(*graphics, std::span<WireModel>(&model, 1));
-      SightDisplay display([seen](int) { return seen; }, true);
+    const std::unique_ptr<Graphics> graphics = StartedGraphics();
+    WireModel model = MakeLoneModel(dir.path() / "Late.SB");
+    FrameStep step(*graphics, std::span<WireModel>(&model, 1));
+    SightDisplay display([seen](int) { return seen; });
+    const test::ProcessResult ended = test::RunAtEdge([&] {
       while (step.RunFrame(display) && display.frame < 1000) {
       }
     });
+    return std::pair(display.frame, ended);
   };
-  const test::ProcessResult drawn = run(true);
+  const auto [drawn_frame, drawn] = run(true);
   ASSERT_EQ(drawn.exit_code, 207);
-  ASSERT_NE(drawn.out.find("frame 2\n"), std::string::npos) << "frame 1 must be drawable";
-  const test::ProcessResult unseen = run(false);
+  ASSERT_GE(drawn_frame, 2) << "frame 1 must be drawable";
+  const auto [unseen_frame, unseen] = run(false);
   EXPECT_EQ(unseen.exit_code, 207);
+  EXPECT_EQ(unseen_frame, drawn_frame);
   EXPECT_EQ(unseen.out, drawn.out);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -121,35 +120,21 @@ TEST(LoaderTest, AnEmptyFileOrOneWithoutRecordsGivesAnEmptyModel) {
   }
 }
 
-// Root reads every file, so the load runs in a child that gives up root first; the child's
-// standard output is the report.
+// Root reads every file, so the load runs in a child that gives up root first.
 TEST(LoaderTest, AFileItMayNotReadEndsWithRunTimeError5) {
   const test::TempDir dir;
   const auto path = dir.Write("Locked.SB", "Point       1\r\n");
   ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
+  const test::ProcessResult result = test::RunInChild([&] {
     constexpr uid_t kNobody = 65534;
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
     WireModel model;
     LoadModel(model, dir.path(), "locked");
     ::_exit(101);
-  }
-  ::close(out[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t n = 0; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  ::close(out[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
-  EXPECT_EQ(report, "Runtime error 005 at 0002:0010.\r\n");
+  });
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.out, "Runtime error 005 at 0002:0010.\r\n");
 }
 
 // The system fails a read of the model file: the load ends with the report of the error the

@@ -161,7 +161,7 @@ TEST(PlacementTest, PointsJustBelowTheBoundPassEveryCheck) {
 // A step beyond the range of reals is reported even when the scale then brings the position
 // back onto the screen.
 TEST(PlacementTest, AnOverflowThatTheScaleHidesIsStillReported) {
-  const test::ProcessResult result = test::RunInChild([] {
+  const test::ProcessResult result = test::RunAtEdge([] {
     WireModel model(0, 0, 0, 0);
     model.SetAngles(std::numbers::pi / 4, 0, 0);
     model.Scale = 0;
@@ -211,9 +211,9 @@ TEST(RoundToScreenTest, RoundsAsTheLibraryRoundDoes) {
   }
 }
 
-TEST_P(ProjectFailureTest, EndsTheProgramWithARunTimeError) {
+TEST_P(ProjectFailureTest, EndsWithARunTimeError) {
   const FailureCase& c = GetParam();
-  const test::ProcessResult result = test::RunInChild([&c] {
+  const test::ProcessResult result = test::RunAtEdge([&c] {
     WireModel model(0, 0, 0, 0);
     model.Scale = c.scale;
     ModelPoint p{1, c.x, c.y, 0};

@@ -12,7 +12,22 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "platform/dos/runtime_error.h"
+
 namespace wire::test {
+namespace {
+
+constexpr ErrorSite kNoSite{0xFFFF'FFFF};
+
+// `body` at a program's edge reporting on `fd`; the exit code.
+int AtTestEdge(int fd, const std::function<void()>& body) {
+  return AtProgramEdge(fd, kNoSite, [&] {
+    body();
+    return 0;
+  });
+}
+
+}  // namespace
 
 ProcessResult RunInChild(const std::function<void()>& body) {
   std::fflush(stdout);
@@ -27,13 +42,13 @@ ProcessResult RunInChild(const std::function<void()>& body) {
     ::close(pipe_fds[1]);
     // An exception must not reach the test framework's copy in the child, which would run
     // the rest of the suite there.
+    int exit_code = 125;
     try {
-      body();
+      exit_code = AtTestEdge(STDOUT_FILENO, body);
     } catch (...) {
-      ::_exit(125);
     }
     std::fflush(stdout);
-    ::_exit(0);
+    ::_exit(exit_code);
   }
   ::close(pipe_fds[1]);
   ProcessResult result;
@@ -46,6 +61,20 @@ ProcessResult RunInChild(const std::function<void()>& body) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  return result;
+}
+
+ProcessResult RunAtEdge(const std::function<void()>& body) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  ProcessResult result;
+  // A report is one short line: the pipe holds it without a reader.
+  result.exit_code = AtTestEdge(pipe_fds[1], body);
+  ::close(pipe_fds[1]);
+  char buffer[256];
+  for (ssize_t n = 0; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+    result.out.append(buffer, static_cast<std::size_t>(n));
+  ::close(pipe_fds[0]);
   return result;
 }
 
@@ -96,6 +125,10 @@ void Redirect(int fd, const std::filesystem::path& path, int flags) {
     std::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{command.file_size_limit_bytes, command.file_size_limit_bytes};
     ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (command.address_space_limit_bytes != 0) {
+    const rlimit limit{command.address_space_limit_bytes, command.address_space_limit_bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
   }
   for (const auto& [name, value] : command.env) {
     if (value) {

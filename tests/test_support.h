@@ -16,9 +16,17 @@ struct ProcessResult {
 };
 
 // Runs `body` in a forked copy of the test process and returns what it wrote to standard
-// output and its exit code; a body that returns exits with 0, one that throws with 125. This reaches the paths that end
-// the program (run-time errors, the graphics error) without a separate executable.
+// output and its exit code. The child is a program whose edge is `body`: one that returns
+// exits with 0, a run-time error is reported as the demo reports it, any other exception
+// exits with 125. For what must end a process (the graphics error, a break) or change it for
+// good (limits, privileges), without a separate executable.
 ProcessResult RunInChild(const std::function<void()>& body);
+
+// Runs `body` in this process at a program's edge, as the demo's main does: the report of a
+// run-time error it throws (line end included) and the exit code that follows, 0 when it
+// throws none. Memory that runs out where no site of its own names it is reported at
+// FFFF:FFFF, a site no program uses.
+ProcessResult RunAtEdge(const std::function<void()>& body);
 
 // Runs `argv` in `dir` with standard input from /dev/null and standard error left alone.
 ProcessResult RunProcess(const std::vector<std::string>& argv,
@@ -34,6 +42,9 @@ struct Command {
   // Files the program writes cannot grow beyond this many bytes (0: no limit); a write past
   // it fails with EFBIG, as it would on a full disk.
   std::size_t file_size_limit_bytes = 0;
+  // The program's address space cannot grow beyond this many bytes (0: no limit), as under
+  // `ulimit -v`.
+  std::size_t address_space_limit_bytes = 0;
   // Variables set (a value) or removed (no value) for the program.
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
 };

@@ -1,13 +1,17 @@
 // wiredemo: the four tumbling models in a window until a key is pressed. The model files are
 // read from the current directory; the command line only answers --help and --version.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <span>
 #include <string>
 
 #include "demo/command_line.h"
+#include "demo/demo_error_sites.h"
 #include "demo/frame_loop.h"
 #include "demo/missing_models_note.h"
+#include "platform/dos/runtime_error.h"
 #include "platform/machine/graphics.h"
 #include "platform/sdl/sdl_display.h"
 
@@ -26,5 +30,8 @@ int main(int argc, char** argv) {
   }
   wire::SdlDisplay display;
   wire::Graphics graphics(&display);
-  return wire::RunDemo(graphics, display, ".");
+  // The edge of the run: a run-time error's report goes to standard output, and the window is
+  // left as the failure found it until the process ends.
+  return wire::AtProgramEdge(STDOUT_FILENO, wire::error_site::kDemoRun,
+                             [&] { return wire::RunDemo(graphics, display, "."); });
 }

@@ -29,7 +29,7 @@ Scene::Scene(const std::filesystem::path& dir) try
 } catch (const std::bad_alloc&) {
   // The lists and the reader report their own; this is memory that ran out on the way to
   // them, while a model file was looked for (the directory listing, the names).
-  RunError(kErrorOutOfMemory, error_site::kSceneLoad);
+  throw RunError(kErrorOutOfMemory, error_site::kSceneLoad);
 }
 
 }  // namespace wire

@@ -48,7 +48,7 @@ WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::p
 
 // A model file shown on its own, as sbtool's render and the web page show one: in the big
 // middle box, which the demo gives its two full-size models, with the model defaults (white,
-// Step 0.05, Scale 1). A file that cannot be read ends the program with its run-time error.
+// Step 0.05, Scale 1). A file that cannot be read throws its run-time error.
 WireModel MakeLoneModel(const std::filesystem::path& file);
 
 }  // namespace wire

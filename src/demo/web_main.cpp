@@ -4,6 +4,7 @@
 // and the size of the canvas's box. The demo ends as the desktop program does, through exit
 // (0 at its normal end, a run-time error's number, 255 after a break), which the page sees.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,15 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include "demo/demo_error_sites.h"
 #include "demo/dropped_model.h"
 #include "demo/frame_loop.h"
 #include "demo/frame_step.h"
 #include "demo/scene.h"
-#include "platform/web/dom_key.h"
-#include "platform/present/given_time.h"
-#include "platform/machine/graphics.h"
 #include "platform/dos/key_buffer.h"
+#include "platform/dos/runtime_error.h"
+#include "platform/machine/graphics.h"
+#include "platform/present/given_time.h"
 #include "platform/present/retrace_clock.h"
+#include "platform/web/dom_key.h"
 #include "platform/web/web_canvas.h"
 
 namespace wire {
@@ -28,8 +31,8 @@ namespace {
 class WebDemo {
  public:
   // Starts graphics and loads the scene from the current directory, or, when `single_model`
-  // names a file, that model alone in the big box. A file that cannot be read ends the program
-  // here with its run-time error, as on the desktop.
+  // names a file, that model alone in the big box. A file that cannot be read throws its
+  // run-time error, which the entry point reports as the desktop does.
   WebDemo(std::string_view single_model, double now_ms) {
     StartGraphics(graphics_);
     if (single_model.empty()) {
@@ -72,6 +75,22 @@ class WebDemo {
   std::optional<FrameStep> step_;
 };
 
+// The edge of every call from the page into the demo: what `body` returns, or, after a
+// run-time error, its report on standard output and the end of this instance with its number,
+// as the desktop program ends. The page sees both and lives on.
+template <typename Body>
+auto AtWebEdge(Body&& body) {
+  decltype(body()) result{};
+  bool failed = true;
+  const int code = AtProgramEdge(STDOUT_FILENO, error_site::kDemoRun, [&] {
+    result = body();
+    failed = false;
+    return 0;
+  });
+  if (failed) std::_Exit(code);
+  return result;
+}
+
 }  // namespace
 }  // namespace wire
 
@@ -91,11 +110,11 @@ EMSCRIPTEN_KEEPALIVE int wire_web_adopt(const char* staged, const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE wire::WebDemo* wire_web_start(const char* single_model, double now_ms) {
-  return new wire::WebDemo(single_model, now_ms);
+  return wire::AtWebEdge([&] { return new wire::WebDemo(single_model, now_ms); });
 }
 
 EMSCRIPTEN_KEEPALIVE int wire_web_frame(wire::WebDemo* demo, double now_ms) {
-  return demo->Frame(now_ms);
+  return wire::AtWebEdge([&] { return demo->Frame(now_ms); });
 }
 
 EMSCRIPTEN_KEEPALIVE double wire_web_frames(wire::WebDemo* demo) {

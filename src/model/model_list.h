@@ -10,7 +10,7 @@
 namespace wire {
 
 // An ordered list of objects with stable addresses, at most 16380 of them. Appending to a full
-// list ends the program with run-time error 214, running out of memory with 203.
+// list is run-time error 214, running out of memory 203, both at the appending site.
 template <typename T>
 class ModelList {
  public:
@@ -24,11 +24,11 @@ class ModelList {
   // Creates an element at the end and returns it; `site` is where a failure is reported.
   template <typename... Args>
   T& Append(ErrorSite site, Args&&... args) {
-    if (items_.size() >= kMaxCount) RunError(kErrorListFull, site);
+    if (items_.size() >= kMaxCount) throw RunError(kErrorListFull, site);
     try {
       items_.push_back(T{std::forward<Args>(args)...});
     } catch (const std::bad_alloc&) {
-      RunError(kErrorOutOfMemory, site);
+      throw RunError(kErrorOutOfMemory, site);
     }
     return items_.back();
   }

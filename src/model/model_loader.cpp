@@ -46,7 +46,7 @@ bool LoadModelFile(WireModel& model, const std::filesystem::path& path) {
   TextReader reader;
   switch (reader.Open(path)) {
     case TextReader::OpenStatus::kFailed:
-      RunError(reader.error().code, reader.error().site);
+      throw RunError(reader.error().code, reader.error().site);
     case TextReader::OpenStatus::kNotRegularFile:
       // Replaced by a directory or a FIFO since it was found: as good as missing.
       return false;
@@ -55,8 +55,8 @@ bool LoadModelFile(WireModel& model, const std::filesystem::path& path) {
   }
   model.Clear();
   const FileError error = ReadModelRecords(model, reader);
-  if (error.Failed()) RunError(error.code, error.site);
-  if (!reader.Close()) RunError(reader.error().code, reader.error().site);
+  if (error.Failed()) throw RunError(error.code, error.site);
+  if (!reader.Close()) throw RunError(reader.error().code, reader.error().site);
   return true;
 }
 

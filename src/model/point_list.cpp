@@ -21,7 +21,7 @@ ModelPoint& PointList::Append(Integer number, Real x, Real y, Real z) {
     try {
       first_by_number_.resize(kNumbers);
     } catch (const std::bad_alloc&) {
-      RunError(kErrorOutOfMemory, error_site::kIndexAlloc);
+      throw RunError(kErrorOutOfMemory, error_site::kIndexAlloc);
     }
   }
   std::uint16_t& first = first_by_number_[Slot(number)];

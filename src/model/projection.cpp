@@ -36,7 +36,7 @@ std::int32_t RoundToScreen(Real value) {
     rounded = truncated + static_cast<Real>(rest >= 0.5) - static_cast<Real>(rest <= -0.5);
   }
   if (rounded < -2147483648.0 || rounded > 2147483647.0) {
-    RunError(kErrorRangeCheck, error_site::kProjectRound);
+    throw RunError(kErrorRangeCheck, error_site::kProjectRound);
   }
   return static_cast<std::int32_t>(rounded);
 }

@@ -19,10 +19,10 @@ inline constexpr Real kRealMin = 2.938735877055719e-39;
 using Integer = std::int16_t;
 using ColorIndex = std::uint8_t;
 
-// A result beyond the range of a model's reals ends the program with run-time error 205 at
+// A result beyond the range of a model's reals is run-time error 205 at
 // `site`. A double holds such values, so the check is on the magnitude (NaN fails it too).
 inline Real CheckedReal(Real value, ErrorSite site) {
-  if (!(std::fabs(value) <= kRealMax)) RunError(kErrorFloatOverflow, site);
+  if (!(std::fabs(value) <= kRealMax)) throw RunError(kErrorFloatOverflow, site);
   return value;
 }
 

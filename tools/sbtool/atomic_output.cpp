@@ -163,6 +163,10 @@ bool AtomicOutput::NotInterrupted() {
 
 bool AtomicOutput::Write(std::string_view bytes) {
   if (!ok() || !NotInterrupted()) return false;
+  if (hold_whole_) {
+    buffer_.append(bytes);
+    return true;
+  }
   // What fills the buffer anyway goes out as it is, without a copy.
   if (bytes.size() >= kBufferSize) return Flush() && WriteAll(bytes);
   buffer_.append(bytes);

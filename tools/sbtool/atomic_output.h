@@ -59,6 +59,11 @@ class AtomicOutput {
   // Appends `bytes`. False (and nothing more is written) once anything has failed.
   bool Write(std::string_view bytes);
 
+  // A stream (standard output, a device, a FIFO) then gets nothing before Commit: every byte
+  // is kept in memory until then, so that a failure on the way leaves it with none of the
+  // output rather than a part. A file needs no holding: its temporary file keeps it whole.
+  void HoldUntilCommit() { hold_whole_ = temporary_.empty(); }
+
   // Gives up the output with `reason` as the error ("cannot write NAME: REASON"), as if a
   // write had failed: the target stays as it was.
   void Fail(std::string_view reason);
@@ -93,6 +98,7 @@ class AtomicOutput {
   bool owns_fd_ = false;
   bool committed_ = false;
   bool holding_signals_ = false;
+  bool hold_whole_ = false;
   sigset_t held_{};
   sigset_t previous_mask_{};
   mode_t mode_ = 0;

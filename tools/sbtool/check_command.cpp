@@ -12,6 +12,7 @@
 
 #include "platform/dos/runtime_error.h"
 #include "sbtool/atomic_output.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/human_report.h"
 #include "sbtool/machine_report.h"
@@ -169,7 +170,9 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
       "the line and a caret under the place, notes that explain, and a summary per file.\n"
       "`sbtool explain CODE` tells more about a code.\n"
       "Exit status: 0 clean (notes only); 1 warnings; 2 errors, or a file cannot be read.\n");
-  check->callback([options, &exit_status] { exit_status = Check(*options); });
+  check->callback([options, &exit_status] {
+    exit_status = AtCommandEdge(error_site::kCheck, [&] { return Check(*options); });
+  });
 }
 
 }  // namespace sbtool

@@ -7,9 +7,9 @@
 #include "model/model_loader.h"
 #include "platform/dos/runtime_error.h"
 #include "sbtool/atomic_output.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/model_json.h"
-#include "sbtool/report_to_standard_error.h"
 #include "sbtool/standard_input.h"
 
 namespace sbtool {
@@ -17,20 +17,20 @@ namespace {
 
 constexpr int kExitFailure = 2;
 
-// Loads standard input as the loader loads a file; a read failure ends the tool with the
-// run-time error the demo would give.
+// Loads standard input as the loader loads a file; a read failure throws the run-time error
+// the demo would give.
 void LoadStandardInput(wire::WireModel& model) {
   std::string bytes;
   const wire::FileError error = ReadStandardInput(bytes);
-  if (error.Failed()) wire::RunError(error.code, error.site);
+  if (error.Failed()) throw wire::RunError(error.code, error.site);
   wire::TextReader reader(bytes);
   wire::ReadModelRecords(model, reader);
 }
 
-// Loads `file` exactly as the demo would and prints it as JSON. A run-time error ends
-// the tool as it ends the demo: same report (on standard error), same exit code.
+// Loads `file` exactly as the demo would and prints it as JSON. A run-time error is thrown to
+// the command's edge, which ends the tool as it ends the demo: same report (on standard
+// error), same exit code.
 int Dump(const std::string& file) {
-  const ReportToStandardError reports;
   wire::WireModel model;
   if (IsStandardInput(file)) {
     LoadStandardInput(model);
@@ -44,8 +44,8 @@ int Dump(const std::string& file) {
       return kExitFailure;
     }
   }
-  const WriteStatus written = WriteWhole(AtomicOutput::kStandardStream,
-                                         ModelToJson(model).dump(2) + '\n', {}, reports.data_fd());
+  const WriteStatus written =
+      WriteWhole(AtomicOutput::kStandardStream, ModelToJson(model).dump(2) + '\n');
   if (written.ok()) return 0;
   std::cerr << "sbtool dump: " << written.error << '\n';
   return kExitFailure;
@@ -64,7 +64,9 @@ void AddDumpCommand(CLI::App& app, int& exit_status) {
       "\nwhere from and to index \"points\" from 0.\n"
       "Exit status: 0 loaded; 2 no such file, or the output cannot be written; a run-time\n"
       "error's number after its report (on standard error).\n");
-  dump->callback([file, &exit_status] { exit_status = Dump(*file); });
+  dump->callback([file, &exit_status] {
+    exit_status = AtCommandEdge(error_site::kDump, [&] { return Dump(*file); });
+  });
 }
 
 }  // namespace sbtool

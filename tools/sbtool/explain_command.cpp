@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sbtool/atomic_output.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/diagnostic_code.h"
 #include "sbtool/message.h"
@@ -57,7 +58,9 @@ void AddExplainCommand(CLI::App& app, int& exit_status) {
       app.add_subcommand("explain", "Tell what a diagnostic code of check means, with examples");
   auto id = std::make_shared<std::string>();
   explain->add_option("CODE", *id, "A code such as SB030; without it, the list of codes");
-  explain->callback([id, &exit_status] { exit_status = Explain(*id); });
+  explain->callback([id, &exit_status] {
+    exit_status = AtCommandEdge(error_site::kExplain, [&] { return Explain(*id); });
+  });
 }
 
 }  // namespace sbtool

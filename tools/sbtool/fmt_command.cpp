@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sbtool/atomic_output.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_bytes.h"
 #include "sbtool/model_format.h"
@@ -92,7 +93,7 @@ void AddFmtCommand(CLI::App& app, int& exit_status) {
   fmt->callback([options, &exit_status] {
     if (options->in_place && std::count(options->files.begin(), options->files.end(), "-") > 0)
       throw CLI::ValidationError("-i", "cannot rewrite standard input in place");
-    exit_status = Format(*options);
+    exit_status = AtCommandEdge(error_site::kFmt, [&] { return Format(*options); });
   });
 }
 

@@ -14,7 +14,7 @@ namespace sbtool {
 
 // Frames as the demo draws them, off-screen: the whole scene, or one model alone in the big
 // middle box. Graphics starts before anything is loaded, as in the demo, so a model file that
-// cannot be read ends the program with the demo's run-time error report.
+// cannot be read throws the demo's run-time error first.
 class FrameSource {
  public:
   // The demo's four models, read from `dir`.

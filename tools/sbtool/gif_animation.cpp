@@ -116,10 +116,12 @@ WriteStatus GifAnimation::Finish() {
   return out_.Commit();
 }
 
+// The output fails first, so that closing writes nothing more (not even the trailer) after
+// whatever ended the animation early.
 void GifAnimation::Abandon() {
+  out_.Fail("the animation was not finished");
   EGifCloseFile(gif_, nullptr);
   gif_ = nullptr;
-  out_.Fail("the animation was not finished");
 }
 
 }  // namespace sbtool

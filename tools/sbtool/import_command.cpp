@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sbtool/atomic_output.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_name_check.h"
 #include "sbtool/mesh_import.h"
@@ -109,7 +110,7 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be written.\n");
   import->callback([angle, job, &exit_status] {
     if (angle->count() > 0) job->options.feature_angle_deg = job->feature_angle_deg;
-  exit_status = Import(*job);
+  exit_status = AtCommandEdge(error_site::kImport, [&] { return Import(*job); });
 });
 }  // namespace sbtool
 

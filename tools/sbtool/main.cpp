@@ -2,6 +2,7 @@
 #include <string>
 
 #include "project_info.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/command_line.h"
 #include "sbtool/commands.h"
 
@@ -17,5 +18,8 @@ int main(int argc, char** argv) {
   sbtool::AddFmtCommand(app, exit_status);
   sbtool::AddImportCommand(app, exit_status);
   sbtool::AddExplainCommand(app, exit_status);
-  return sbtool::RunCommandLine(app, argc, argv, exit_status);
+  // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
+  return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
+    return sbtool::RunCommandLine(app, argc, argv, exit_status);
+  });
 }

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <new>
+#include <string_view>
 #include <unordered_map>
 
 #include "sbtool/message.h"
@@ -82,10 +84,15 @@ std::optional<Mesh> ReadMesh(const std::string& path, std::string& error) {
   try {
     scene =
         importer.ReadFile(path, aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
+  } catch (const std::bad_alloc&) {
+    throw;  // not a fault of the mesh: the command's edge reports it
   } catch (const std::exception& e) {
     error = Message({"cannot read ", path, ": ", e.what()});
     return std::nullopt;
   }
+  // The library turns an exception of its own parsing into its error text.
+  if (scene == nullptr && std::string_view(importer.GetErrorString()) == std::bad_alloc().what())
+    throw std::bad_alloc();
   if (scene == nullptr) {
     error = Message({"cannot read ", path, ": ", importer.GetErrorString()});
     return std::nullopt;

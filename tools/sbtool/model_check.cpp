@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/dos/runtime_error.h"
 #include "platform/dos/text_reader.h"
 #include "sbtool/file_name_check.h"
 #include "sbtool/record_checker.h"
@@ -12,7 +13,10 @@
 namespace sbtool {
 namespace {
 
+// Memory that ran out while reading says nothing about the file: it ends the command, as it
+// would end the demo.
 CheckResult Unreadable(const wire::FileError& error) {
+  if (error.code == wire::kErrorOutOfMemory) throw wire::RunError(error.code, error.site);
   CheckResult result;
   result.status = CheckResult::Status::kUnreadable;
   result.error = error;

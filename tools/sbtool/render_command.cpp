@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/render_job.h"
 #include "sbtool/standard_input.h"
@@ -125,7 +126,7 @@ void AddRenderCommand(CLI::App& app, int& exit_status) {
   AddOutputOptions(*render, *job, *format);
   render->callback([render, job, format, &exit_status] {
     CheckOptionsFitFormat(*render, *job, *format);
-    exit_status = RunRenderJob(*job);
+    exit_status = AtCommandEdge(error_site::kRender, [&] { return RunRenderJob(*job); });
   });
 }
 

@@ -13,7 +13,6 @@
 #include "sbtool/frame_source.h"
 #include "sbtool/gif_animation.h"
 #include "sbtool/png_image.h"
-#include "sbtool/report_to_standard_error.h"
 #include "sbtool/standard_input.h"
 #include "sbtool/svg_picture.h"
 
@@ -41,35 +40,31 @@ std::vector<std::filesystem::path> InputsOf(const RenderJob& job) {
 
 // The picture is drawn before the output is opened: a model that ends the run with a
 // run-time error leaves nothing behind.
-WriteStatus RenderPng(const RenderJob& job, const std::filesystem::path& model, int data_fd) {
+WriteStatus RenderPng(const RenderJob& job, const std::filesystem::path& model) {
   std::unique_ptr<FrameSource> source = SourceFor(job, model);
   while (source->FramesDrawn() < job.frame - 1) source->DrawNext();
   const IndexedImage image = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
-  AtomicOutput out(job.output, InputsOf(job), data_fd);
+  AtomicOutput out(job.output, InputsOf(job));
   return WritePng(out, image);
 }
 
-WriteStatus RenderSvg(const RenderJob& job, const std::filesystem::path& model, int data_fd) {
+WriteStatus RenderSvg(const RenderJob& job, const std::filesystem::path& model) {
   std::unique_ptr<FrameSource> source = SourceFor(job, model);
   while (source->FramesDrawn() < job.frame) source->DrawNext();
   const std::string svg = SvgOfFrame(source->Models(), job.enlargement);
-  AtomicOutput out(job.output, InputsOf(job), data_fd);
+  AtomicOutput out(job.output, InputsOf(job));
   return WriteSvg(out, svg);
 }
 
-// Draws every frame of the animation once without keeping it. A model the demo cannot draw
-// (in any frame, not only the first) then ends the run, as it ends the demo, before the file
-// is opened, so that no temporary file is left behind by it.
-void RehearseFrames(const RenderJob& job, const std::filesystem::path& model) {
-  std::unique_ptr<FrameSource> rehearsal = SourceFor(job, model);
-  while (rehearsal->FramesDrawn() < job.frames) rehearsal->DrawNext();
-}
-
-WriteStatus RenderGif(const RenderJob& job, const std::filesystem::path& model, int data_fd) {
-  RehearseFrames(job, model);
+// Each frame is written as it is drawn. A model the demo cannot draw in a later frame throws
+// its run-time error half-way: the output, never committed, is given up on the way out (a
+// file's temporary removed), and a stream is held whole until the end so that it never
+// receives half an animation.
+WriteStatus RenderGif(const RenderJob& job, const std::filesystem::path& model) {
   std::unique_ptr<FrameSource> source = SourceFor(job, model);
   const IndexedImage first = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
-  AtomicOutput out(job.output, InputsOf(job), data_fd);
+  AtomicOutput out(job.output, InputsOf(job));
+  out.HoldUntilCommit();
   GifAnimation gif(out, first.width_px, first.height_px);
   gif.AddFrame(first, GifFrameDelayCs(job.timing, 1));
   for (int frame = 2; frame <= job.frames && gif.ok(); ++frame) {
@@ -91,7 +86,6 @@ std::optional<ImageFormat> FormatOfOutput(const std::filesystem::path& output) {
 }
 
 int RunRenderJob(const RenderJob& job) {
-  const ReportToStandardError reports;
   std::optional<StandardInputFile> standard_input;
   std::filesystem::path model = job.model;
   if (IsStandardInput(job.model)) {
@@ -102,10 +96,9 @@ int RunRenderJob(const RenderJob& job) {
     }
     model = standard_input->path();
   }
-  const int data_fd = reports.data_fd();
-  const WriteStatus status = job.format == ImageFormat::kPng   ? RenderPng(job, model, data_fd)
-                             : job.format == ImageFormat::kSvg ? RenderSvg(job, model, data_fd)
-                                                               : RenderGif(job, model, data_fd);
+  const WriteStatus status = job.format == ImageFormat::kPng   ? RenderPng(job, model)
+                             : job.format == ImageFormat::kSvg ? RenderSvg(job, model)
+                                                               : RenderGif(job, model);
   if (status.ok()) return 0;
   std::fprintf(stderr, "sbtool render: %s\n", status.error.c_str());
   return kExitCannotWrite;

@@ -4,10 +4,14 @@
 
 namespace wire {
 
+// Writes all of `text` to descriptor `fd`, retrying after interruptions, and gives up quietly
+// at the first failure (a closed pipe, a full disk). Allocates nothing.
+void WriteFully(int fd, std::string_view text);
+
 // Writes `text` to standard output, after whatever stdio still buffers, and ends the process
-// with `exit_code` at once: nothing is cleaned up and nothing is allocated, so the paths that
-// end on a run-time error, out of memory included, can use it. The exit code is the same
-// whether or not the text could be written (a closed pipe, a full disk).
+// with `exit_code` at once: nothing is cleaned up and nothing is allocated. For the two ends
+// that are not run-time errors (a break, graphics that never started). The exit code is the
+// same whether or not the text could be written.
 [[noreturn]] void WriteAndExit(std::string_view text, int exit_code);
 
 }  // namespace wire
