@@ -1,14 +1,19 @@
-// Running out of memory ends the program with run-time error 203 and its report on standard
-// output. Each case runs in a child whose address space is limited and then filled, so the
-// allocation under test is the one that fails, and the report has no memory left to use.
+// Running out of memory ends the program with run-time error 203 and its report (the demo's on
+// standard output, sbtool's on standard error). Each case runs in a child whose address space
+// is limited and then filled, so the allocation under test is the one that fails, and the
+// report has no memory left to use; sbtool runs under limits of every size in a range.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "demo/scene.h"
 #include "model/model_error_sites.h"
@@ -126,6 +131,104 @@ TEST_F(OutOfMemoryTest, NoRoomToLookForTheModelFilesEndsWith203) {
   EXPECT_EQ(result.exit_code, 203) << "-1: ended by a signal (abort)";
   EXPECT_EQ(result.out, "Runtime error 203 at 0005:0010.\r\n");
 }
+
+// A model as large as the lists allow: 16380 points and 16380 lines.
+std::string FullModel() {
+  std::string text;
+  char record[64];
+  for (int i = 0; i < 16380; ++i) {
+    std::snprintf(record, sizeof record, "Point     %3d       %3d       %3d         0\r\n",
+                  i % 999 + 1, i % 100, i / 200);
+    text += record;
+  }
+  for (int i = 0; i < 16380; ++i) {
+    std::snprintf(record, sizeof record, "Line      %3d       %3d\r\n", i % 999 + 1,
+                  (i + 1) % 999 + 1);
+    text += record;
+  }
+  return text;
+}
+
+// A strip of 4000 triangles' worth of mesh, more than import keeps without simplifying.
+std::string Mesh() {
+  std::string text;
+  for (int i = 0; i < 4000; ++i)
+    text += "v " + std::to_string(i % 64) + ' ' + std::to_string(i / 64 % 64) + ' ' +
+            std::to_string(i % 7) + '\n';
+  for (int i = 1; i + 2 <= 4000; ++i)
+    text += "f " + std::to_string(i) + ' ' + std::to_string(i + 1) + ' ' +
+            std::to_string(i + 2) + '\n';
+  return text;
+}
+
+std::set<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
+  std::set<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.insert(entry.path());
+  return files;
+}
+
+struct SbtoolCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void PrintTo(const SbtoolCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SbtoolOutOfMemoryTest : public OutOfMemoryTest,
+                              public testing::WithParamInterface<SbtoolCase> {};
+
+// Each command on a full model, under address-space limits from the least that sbtool starts
+// with upward, 1 MiB apart: memory runs out at a different place in each run. Every run ends
+// done, or with the 203 report alone on standard error, exit 203, nothing on standard output
+// and no file left behind; never with an abort.
+TEST_P(SbtoolOutOfMemoryTest, EndsWith203WhereverMemoryRunsOut) {
+  const test::TempDir dir;
+  dir.Write("Big.SB", FullModel());
+  dir.Write("strip.obj", Mesh());
+  const auto run = [&](const std::vector<std::string>& args, std::size_t limit_mib) {
+    test::Command command;
+    command.argv = {SBTOOL_EXE};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.dir = dir.path();
+    command.address_space_limit_bytes = limit_mib << 20;
+    return test::Run(command);
+  };
+  // Below this, the program's libraries do not fit.
+  std::size_t floor_mib = 8;
+  while (floor_mib < 256 && run({"--version"}, floor_mib).exit_code != 0) ++floor_mib;
+  ASSERT_LT(floor_mib, 256u);
+
+  const std::set<std::filesystem::path> inputs = FilesIn(dir.path());
+  const std::regex report("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
+  int out_of_memory = 0;
+  for (std::size_t limit_mib = floor_mib; limit_mib < floor_mib + 40; ++limit_mib) {
+    const test::CommandResult result = run(GetParam().args, limit_mib);
+    if (result.exit_code != 203) {
+      EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1)
+          << limit_mib << " MiB: exit " << result.exit_code << ", signal " << result.signal
+          << ": " << result.err;
+      continue;
+    }
+    ++out_of_memory;
+    EXPECT_TRUE(std::regex_match(result.err, report)) << limit_mib << " MiB: " << result.err;
+    EXPECT_EQ(result.out, "") << limit_mib << " MiB";
+    EXPECT_EQ(FilesIn(dir.path()), inputs) << limit_mib << " MiB";
+  }
+  EXPECT_GT(out_of_memory, 0) << "never ran out of memory: the range tests nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SbtoolOutOfMemoryTest,
+    testing::Values(SbtoolCase{"Dump", {"dump", "Big.SB"}},
+                    SbtoolCase{"Check", {"check", "Big.SB"}},
+                    SbtoolCase{"CheckSarif", {"check", "--format=sarif", "Big.SB"}},
+                    SbtoolCase{"RenderGif", {"render", "Big.SB", "--frames", "3", "-o", "big.gif"}},
+                    SbtoolCase{"Fmt", {"fmt", "Big.SB"}},
+                    SbtoolCase{"Import",
+                               {"import", "strip.obj", "--max-points", "1099", "-o", "STRIP.SB"}}),
+    [](const testing::TestParamInfo<SbtoolCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace wire

@@ -19,6 +19,8 @@ inline constexpr wire::ErrorSite kRender{0x0006'0030};
 inline constexpr wire::ErrorSite kFmt{0x0006'0040};
 inline constexpr wire::ErrorSite kImport{0x0006'0050};
 inline constexpr wire::ErrorSite kExplain{0x0006'0060};
+// Memory that ran out where no exception can pass, on the way to an edge (see below).
+inline constexpr wire::ErrorSite kNoWayOut{0x0006'00F0};
 
 }  // namespace error_site
 
@@ -29,5 +31,12 @@ template <typename Body>
 int AtCommandEdge(wire::ErrorSite out_of_memory_site, Body&& body) {
   return wire::AtProgramEdge(STDERR_FILENO, out_of_memory_site, std::forward<Body>(body));
 }
+
+// Some code that runs while a failure travels to the edge allocates where no exception may leave
+// it (the JSON library's destructors take the values apart on a stack on the heap), and memory
+// that runs out there ends the program through std::terminate. Set once by main, so that such
+// an end, a last resort, is still the report on standard error and its exit code: run-time
+// error 203 at kNoWayOut (or the run-time error that was on its way), never an abort.
+void ReportRunErrorsOnTerminate();
 
 }  // namespace sbtool

@@ -3,10 +3,12 @@
 
 #include "project_info.h"
 #include "sbtool/command_edge.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/command_line.h"
 #include "sbtool/commands.h"
 
 int main(int argc, char** argv) {
+  sbtool::ReportRunErrorsOnTerminate();
   CLI::App app{"sbtool: check, dump, render, format and import wireframe model files (NAME.SB)"};
   app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
@@ -20,6 +22,9 @@ int main(int argc, char** argv) {
   sbtool::AddExplainCommand(app, exit_status);
   // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
   return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
+    // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
+  return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
     return sbtool::RunCommandLine(app, argc, argv, exit_status);
+  });
   });
 }
