@@ -1,7 +1,9 @@
 #include "sbtool/atomic_output.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +113,30 @@ TEST(AtomicOutputTest, StandardOutputIsTheDescriptorItIsGiven) {
   EXPECT_EQ(::read(fds[0], bytes, sizeof bytes), 4);
   EXPECT_EQ(std::string(bytes), "data");
   ::close(fds[0]);
+}
+
+// A held stream gets nothing before Commit, however much is written, and nothing at all when
+// the output is given up: the descriptor here is a file, so that its size tells.
+TEST(AtomicOutputTest, AHeldStreamGetsTheWholeOutputAtCommitOrNothing) {
+  const TempDir dir;
+  const std::string bytes(200 * 1024, 'g');
+  for (const bool commit : {false, true}) {
+    const fs::path stream = dir.Write(commit ? "committed" : "abandoned", "");
+    const int fd = ::open(stream.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    {
+      AtomicOutput out(AtomicOutput::kStandardStream, {}, fd);
+      out.HoldUntilCommit();
+      EXPECT_TRUE(out.Write(bytes));
+      EXPECT_TRUE(out.Write(bytes));
+      EXPECT_EQ(fs::file_size(stream), 0u);
+      if (commit) {
+        EXPECT_TRUE(out.Commit().ok());
+      }
+    }
+    ::close(fd);
+    EXPECT_EQ(Contents(stream), commit ? bytes + bytes : "") << commit;
+  }
 }
 
 }  // namespace

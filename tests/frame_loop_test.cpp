@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "demo/scene.h"
-#include "platform/present/display.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/video_device.h"
+#include "platform/present/display.h"
 #include "test_support.h"
 
 namespace wire {
@@ -165,6 +165,26 @@ TEST_F(FrameLoopTest, WithoutModelFilesBothPagesAreDarkGrey) {
   Run(4, {'x'});
   EXPECT_TRUE(PageIsAll(0, kBackgroundColor));
   EXPECT_TRUE(PageIsAll(1, kBackgroundColor));
+}
+
+// A run-time error in a later frame leaves the loop at that frame with nothing after it: no
+// key asked for or taken, graphics not closed, the report and its number at the edge.
+TEST_F(FrameLoopTest, ARunTimeErrorLeavesTheLoopAtItsFrameWithNothingClosed) {
+  // The growing y angle takes point 1 past the 32-bit screen range after a few frames.
+  empty_dir_.Write("ThreeD.SB",
+                   "Point       1       2E9         0       2E9\r\n"
+                   "Point       2         0         0         0\r\n"
+                   "Line         1        2\r\n");
+  display_ = std::make_unique<ScriptedDisplay>(ObserverOf(graphics_), log_, 1000,
+                                               std::vector<std::uint8_t>{'x'});
+  const test::ProcessResult ended =
+      test::RunAtEdge([&] { RunDemo(graphics_, *display_, empty_dir_.path()); });
+  EXPECT_EQ(ended.exit_code, 207);
+  EXPECT_EQ(ended.out, "Runtime error 207 at 0003:0010.\r\n");
+  ASSERT_GE(display_->retraces.size(), 2u) << "frame 1 must be drawable";
+  EXPECT_EQ(log_.back(), "wait");
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "close"), 0);
+  EXPECT_TRUE(graphics_.Initialized());
 }
 
 TEST(FrameLoopDeathTest, GraphicsThatCannotStartEndTheProgramWithCode1) {

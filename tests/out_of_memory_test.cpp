@@ -156,8 +156,8 @@ std::string Mesh() {
     text += "v " + std::to_string(i % 64) + ' ' + std::to_string(i / 64 % 64) + ' ' +
             std::to_string(i % 7) + '\n';
   for (int i = 1; i + 2 <= 4000; ++i)
-    text += "f " + std::to_string(i) + ' ' + std::to_string(i + 1) + ' ' +
-            std::to_string(i + 2) + '\n';
+    text +=
+        "f " + std::to_string(i) + ' ' + std::to_string(i + 1) + ' ' + std::to_string(i + 2) + '\n';
   return text;
 }
 
@@ -207,8 +207,8 @@ TEST_P(SbtoolOutOfMemoryTest, EndsWith203WhereverMemoryRunsOut) {
     const test::CommandResult result = run(GetParam().args, limit_mib);
     if (result.exit_code != 203) {
       EXPECT_TRUE(result.exit_code == 0 || result.exit_code == 1)
-          << limit_mib << " MiB: exit " << result.exit_code << ", signal " << result.signal
-          << ": " << result.err;
+          << limit_mib << " MiB: exit " << result.exit_code << ", signal " << result.signal << ": "
+          << result.err;
       continue;
     }
     ++out_of_memory;

@@ -402,6 +402,12 @@ TEST(RenderTest, ModelThatFailsInALaterFrameLeavesAnExistingGifAlone) {
   EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
   std::ifstream file(dir.path() / "late.gif", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kept);
+  // Written to standard output, the frames drawn before the failure never go out either.
+  const test::CommandResult piped =
+      Sbtool({"Late.SB", "--frames", "5", "--format", "gif", "-o", "-"}, dir.path());
+  EXPECT_EQ(piped.exit_code, 207);
+  EXPECT_EQ(piped.err.rfind("Runtime error 207 at ", 0), 0u) << piped.err;
+  EXPECT_EQ(piped.out, "");
 }
 
 }  // namespace
