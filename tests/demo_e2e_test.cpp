@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -134,6 +136,25 @@ class DemoE2eTest : public testing::Test {
     ASSERT_TRUE(running_scene_) << "no window titled \"Wireframe Demo\" showing the background";
   }
 
+  // Hides the window and waits until the demo has seen it: its sleep then waits on the
+  // window's connection (one ppoll) instead of sleeping plainly to the next retrace.
+  void HideWindow() {
+    ASSERT_EQ(X({"xdotool", "windowunmap", "--sync", window_}).exit_code, 0);
+    const std::string syscall_file = "/proc/" + std::to_string(demo_->pid()) + "/syscall";
+    const auto deadline = Clock::now() + kStartTimeout;
+    for (;;) {
+      long number = -1;
+      std::string fds;
+      unsigned long count = 0;
+      std::ifstream syscall(syscall_file);
+      if (syscall >> number >> fds >> std::hex >> count && number == SYS_ppoll && count == 1)
+        return;
+      ASSERT_LT(Clock::now(), deadline) << "the demo never slept as a hidden window";
+      ASSERT_FALSE(demo_->WaitExit(0s)) << "the demo ended while its window was hidden";
+      std::this_thread::sleep_for(kPollInterval);
+    }
+  }
+
   // Runs an X client on the test's server.
   test::ProcessResult X(std::vector<std::string> argv) {
     argv.insert(argv.begin(), {"/usr/bin/env", "DISPLAY=" + x_.display()});
@@ -186,9 +207,7 @@ TEST_P(DemoSceneTest, ShowsTheFourModelsAndEndsWithCode0OnAKey) {
 // only the tiles that change from frame to frame, and a key still ends the demo.
 TEST_P(DemoSceneTest, HiddenThenShownAgainGetsTheWholePictureAndStillEndsOnAKey) {
   ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
-  ASSERT_EQ(X({"xdotool", "windowunmap", "--sync", window_}).exit_code, 0);
-  std::this_thread::sleep_for(300ms);
-  EXPECT_FALSE(demo_->WaitExit(0s)) << "the demo ended while its window was hidden";
+  ASSERT_NO_FATAL_FAILURE(HideWindow());
   ASSERT_EQ(X({"xdotool", "windowmap", "--sync", window_}).exit_code, 0);
   // The background covers most of the window; tiles that never change show it only when
   // the whole picture is sent again.
@@ -216,8 +235,7 @@ TEST_P(DemoSceneTest, HiddenThenShownAgainGetsTheWholePictureAndStillEndsOnAKey)
 // meanwhile still ends it.
 TEST_P(DemoSceneTest, AKeyEndsTheDemoWhileItsWindowIsHidden) {
   ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
-  ASSERT_EQ(X({"xdotool", "windowunmap", "--sync", window_}).exit_code, 0);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_NO_FATAL_FAILURE(HideWindow());
   PressKey("space");
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
   EXPECT_EQ(demo_->Output(), "");

@@ -124,13 +124,18 @@ TEST(SbtoolOutputTest, AnInterruptedGifRenderLeavesTheOldFileAndNoTemporary) {
     dir.Write("demo.gif", kOld);
     test::RunningCommand render(
         Sbtool({"render", "--dir", MODELS_DIR, "--frames", "1000", "-o", "demo.gif"}, dir.path()));
-    // Wait until the animation is being written: a file appears beside the old one, or the
-    // old one changes.
+    // Wait until the animation is being written: the temporary file beside the old one holds
+    // some of it (or the old one has changed, which the checks below report).
+    const auto being_written = [&] {
+      for (const auto& entry : fs::directory_iterator(dir.path())) {
+        std::error_code ignored;
+        if (entry.path().filename() != "demo.gif" && entry.file_size(ignored) > 0) return true;
+      }
+      return Contents(dir.path() / "demo.gif") != kOld;
+    };
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Entries(dir.path()).size() == 1 && Contents(dir.path() / "demo.gif") == kOld &&
-           std::chrono::steady_clock::now() < give_up)
+    while (!being_written() && std::chrono::steady_clock::now() < give_up)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ::kill(render.pid(), signal);
     const CommandResult run = render.Wait();
     EXPECT_EQ(run.signal, signal) << "ends as the signal asks: " << run.exit_code;
