@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "demo/scene.h"
@@ -161,6 +161,22 @@ std::string Mesh() {
   return text;
 }
 
+// "Runtime error 203 at SSSS:OOOO." and CR LF, whatever the site.
+bool IsOutOfMemoryReport(std::string_view text) {
+  constexpr std::string_view kStart = "Runtime error 203 at ";
+  constexpr std::string_view kEnd = ".\r\n";
+  if (text.size() != kStart.size() + 9 + kEnd.size() || !text.starts_with(kStart) ||
+      !text.ends_with(kEnd))
+    return false;
+  const std::string_view site = text.substr(kStart.size(), 9);
+  for (std::size_t i = 0; i < site.size(); ++i) {
+    const char c = site[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return true;
+}
+
 std::set<std::filesystem::path> FilesIn(const std::filesystem::path& dir) {
   std::set<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) files.insert(entry.path());
@@ -201,7 +217,6 @@ TEST_P(SbtoolOutOfMemoryTest, EndsWith203WhereverMemoryRunsOut) {
   ASSERT_LT(floor_mib, 256u);
 
   const std::set<std::filesystem::path> inputs = FilesIn(dir.path());
-  const std::regex report("Runtime error 203 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n");
   int out_of_memory = 0;
   for (std::size_t limit_mib = floor_mib; limit_mib < floor_mib + 40; ++limit_mib) {
     const test::CommandResult result = run(GetParam().args, limit_mib);
@@ -212,7 +227,7 @@ TEST_P(SbtoolOutOfMemoryTest, EndsWith203WhereverMemoryRunsOut) {
       continue;
     }
     ++out_of_memory;
-    EXPECT_TRUE(std::regex_match(result.err, report)) << limit_mib << " MiB: " << result.err;
+    EXPECT_TRUE(IsOutOfMemoryReport(result.err)) << limit_mib << " MiB: " << result.err;
     EXPECT_EQ(result.out, "") << limit_mib << " MiB";
     EXPECT_EQ(FilesIn(dir.path()), inputs) << limit_mib << " MiB";
   }
