@@ -17,12 +17,12 @@
 #include "demo/frame_loop.h"
 #include "demo/frame_step.h"
 #include "demo/scene.h"
+#include "platform/web/dom_key.h"
+#include "platform/present/given_time.h"
+#include "platform/machine/graphics.h"
 #include "platform/dos/key_buffer.h"
 #include "platform/dos/runtime_error.h"
-#include "platform/machine/graphics.h"
-#include "platform/present/given_time.h"
 #include "platform/present/retrace_clock.h"
-#include "platform/web/dom_key.h"
 #include "platform/web/web_canvas.h"
 
 namespace wire {
