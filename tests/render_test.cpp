@@ -402,9 +402,15 @@ TEST(RenderTest, ModelThatFailsInALaterFrameLeavesAnExistingGifAlone) {
   EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
   std::ifstream file(dir.path() / "late.gif", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kept);
-  // Written to standard output, the frames drawn before the failure never go out either.
-  const test::CommandResult piped =
-      Sbtool({"Late.SB", "--frames", "5", "--format", "gif", "-o", "-"}, dir.path());
+  // Written to standard output, the frames drawn before the failure never go out either, not
+  // even when they are more than any buffer holds: here 17 frames at 8 x 8 pixels a pixel.
+  dir.Write("Later.SB",
+            "Point       1         0         0       3E9\r\n"
+            "Point       2         0         0         0\r\n"
+            "Line         1        2\r\n");
+  ASSERT_EQ(Sbtool({"Later.SB", "--frame", "17", "-o", "17.png"}, dir.path()).exit_code, 0);
+  const test::CommandResult piped = Sbtool(
+      {"Later.SB", "--frames", "20", "--scale", "8", "--format", "gif", "-o", "-"}, dir.path());
   EXPECT_EQ(piped.exit_code, 207);
   EXPECT_EQ(piped.err.rfind("Runtime error 207 at ", 0), 0u) << piped.err;
   EXPECT_EQ(piped.out, "");
