@@ -10,7 +10,7 @@ packages=(
   libassimp-dev libmeshoptimizer-dev assimp-testmodels
   xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time
   python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
-  emscripten chromium python3-websockets
+  emscripten chromium python3-websockets python3-markdown eslint
   dpkg-dev debhelper fakeroot lintian
 )
 

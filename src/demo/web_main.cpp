@@ -1,11 +1,12 @@
 // The demo in a web page. The page's script makes a fresh instance of this module for every
 // run, as a desktop user starts a fresh process, with the demo's directory as the current
-// directory, and calls these entry points: the start, one call per animation frame, the keys
-// and the size of the canvas's box. The demo ends as the desktop program does, through exit
+// directory, and calls these entry points: the start, one call per animation frame, the keys,
+// the pixels to show and where the canvas goes in its box. The demo ends as the desktop program does, through exit
 // (0 at its normal end, a run-time error's number, 255 after a break), which the page sees.
 #include <emscripten.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -59,8 +60,12 @@ class WebDemo {
   }
 
   bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
-  void Resize(int width_px, int height_px, double ratio) {
-    canvas_.Resize(width_px, height_px, ratio);
+  const std::uint32_t* Pixels() const { return canvas_.Pixels(); }
+  const std::int32_t* Place(int box_w_px, int box_h_px) {
+    const CanvasPlacement place = PlaceCanvas(box_w_px, box_h_px);
+    placed_ = {place.picture.x, place.picture.y, place.picture.w, place.picture.h,
+               place.nearest ? 1 : 0};
+    return placed_.data();
   }
   double FramesRun() const { return static_cast<double>(step_->FramesRun()); }
 
@@ -68,6 +73,7 @@ class WebDemo {
   GivenTime time_;
   KeyBuffer keys_;
   WebCanvas canvas_;
+  std::array<std::int32_t, 5> placed_ = {};
   Graphics graphics_;
   std::optional<Scene> scene_;
   std::optional<WireModel> single_;
@@ -126,9 +132,16 @@ EMSCRIPTEN_KEEPALIVE int wire_web_key(wire::WebDemo* demo, const char* key, int 
   return demo->Key({key, ctrl != 0, alt != 0, shift != 0}) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE void wire_web_resize(wire::WebDemo* demo, int width_px, int height_px,
-                                          double ratio) {
-  demo->Resize(width_px, height_px, ratio);
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* wire_web_pixels(wire::WebDemo* demo) {
+  return demo->Pixels();
+}
+
+// Where the canvas goes in a box of `box_w_px` x `box_h_px` device pixels: the picture's x, y,
+// width and height, then 1 for nearest pixels; five numbers in the module's memory, valid
+// until the next call.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* wire_web_place(wire::WebDemo* demo, int box_w_px,
+                                                        int box_h_px) {
+  return demo->Place(box_w_px, box_h_px);
 }
 
 }  // extern "C"

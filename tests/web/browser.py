@@ -17,6 +17,10 @@ import urllib.request
 
 import websockets
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+PROBE = os.path.join(HERE, "probe.js")
+SITE_SERVER = os.path.join(HERE, "..", "..", "scripts", "site_server.py")
+
 
 def free_port():
     with socket.socket() as probe:
@@ -36,19 +40,21 @@ def wait_for_port(port, process, timeout_s=10):
 
 
 class StaticServer:
-    """python3 -m http.server on 127.0.0.1, on a free port, serving `folder`."""
+    """The page's own server (scripts/site_server.py) on 127.0.0.1, on a free port, serving
+    `folder`; `wasm_type` sends .wasm under another content type."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, wasm_type=None):
         self.folder = folder
+        self.wasm_type = wasm_type
         self.process = None
         self.port = None
 
     def __enter__(self):
         for _ in range(5):
             self.port = free_port()
+            extra = ["--wasm-type", self.wasm_type] if self.wasm_type else []
             self.process = subprocess.Popen(
-                [sys.executable, "-m", "http.server", "--bind", "127.0.0.1",
-                 "--directory", self.folder, str(self.port)],
+                [sys.executable, SITE_SERVER, "--port", str(self.port), *extra, self.folder],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             if wait_for_port(self.port, self.process):
                 return self
@@ -195,11 +201,15 @@ class PageSession:
                 raise TimeoutError(expression)
             await asyncio.sleep(0.02)
 
-    async def open(self, url):
+    async def open(self, url, wait=True):
+        """Loads the page with the probe (probe.js) put in before the page's own scripts."""
         await self.send("Page.enable")
         await self.send("Network.enable")
+        with open(PROBE) as file:
+            await self.send("Page.addScriptToEvaluateOnNewDocument", source=file.read())
         await self.send("Page.navigate", url=url)
-        await self.wait_for("window.wiredemo !== undefined && wiredemo.ready")
+        if wait:
+            await self.wait_for("window.wiredemo !== undefined && wiredemo.ready")
 
     async def key(self, key, code, key_code, modifiers=0, text=""):
         """A real key press and release, as the browser's input handling gets it."""

@@ -7,6 +7,7 @@ The desktop's sbtool renders the expected pictures and run-time error reports, s
 checked against what the desktop program draws and writes, frame for frame."""
 
 import asyncio
+import base64
 import json
 import os
 import struct
@@ -76,27 +77,30 @@ SQUARE = ("A square\r\n"
           "Line         3        4\r\nLine         4        1\r\n")
 
 
-def png_indexes(data):
-    """The pixels of an 8-bit palette PNG, one byte each."""
+def png_bytes(data, channels_of):
+    """The unfiltered pixel bytes of an 8-bit PNG, and its bytes a pixel; `channels_of` maps
+    the colour types accepted to their bytes a pixel."""
     pos, chunks = 8, []
-    width = height = 0
+    width = height = bpp = 0
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if kind == b"IHDR":
             width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour == 3, "an 8-bit palette image"
+            assert depth == 8 and colour in channels_of, f"8 bits, colour type {colour}"
+            bpp = channels_of[colour]
         elif kind == b"IDAT":
             chunks.append(body)
         pos += 12 + length
     raw = zlib.decompress(b"".join(chunks))
-    rows, previous = [], bytearray(width)
+    stride = width * bpp
+    rows, previous = [], bytearray(stride)
     for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
+        line = raw[y * (stride + 1):(y + 1) * (stride + 1)]
         kind, row = line[0], bytearray(line[1:])
-        for x in range(width):
-            left = row[x - 1] if x else 0
-            up, corner = previous[x], previous[x - 1] if x else 0
+        for x in range(stride):
+            left = row[x - bpp] if x >= bpp else 0
+            up, corner = previous[x], previous[x - bpp] if x >= bpp else 0
             if kind == 1:
                 row[x] = (row[x] + left) & 0xFF
             elif kind == 2:
@@ -110,7 +114,18 @@ def png_indexes(data):
                 row[x] = (row[x] + pred) & 0xFF
         rows.append(bytes(row))
         previous = row
-    return b"".join(rows)
+    return b"".join(rows), bpp
+
+
+def png_indexes(data):
+    """The pixels of an 8-bit palette PNG, one byte each."""
+    return png_bytes(data, {3: 1})[0]
+
+
+def png_rgb(data):
+    """The pixels of an 8-bit RGB or RGBA PNG (a screenshot), as (r, g, b)."""
+    pixels, bpp = png_bytes(data, {2: 3, 6: 4})
+    return [tuple(pixels[i:i + 3]) for i in range(0, len(pixels), bpp)]
 
 
 def sbtool(*args, cwd=None):
@@ -209,31 +224,44 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         self.assertTrue(requested)
         for url in requested:
             self.assertTrue(url.startswith(self.server.url), url)
-        # Whole multiples of the page, fitted smoothly into the largest centred 4:3 box.
-        for width, height, ratio in [(1280, 1000, 1), (700, 420, 1), (500, 900, 1),
-                                     (800, 600, 2)]:
+        # One 640 x 350 canvas in the largest centred 4:3 box, which the browser scales: with
+        # nearest pixels (each a block of whole device pixels, in none but the 16 colours)
+        # from twice the page's width on, smoothly below.
+        for width, height, ratio, nearest in [(1280, 1000, 1, False), (700, 420, 1, False),
+                                              (500, 900, 1, False), (800, 600, 2, True),
+                                              (1500, 1200, 1, True)]:
             await self.page.send("Emulation.setDeviceMetricsOverride", width=width,
                                  height=height, deviceScaleFactor=ratio, mobile=False)
-            await asyncio.sleep(0.2)
+            # Placed for this window: the picture fills the screen box one way.
+            await self.page.wait_for(f"""(() => {{
+              const c = document.getElementById('canvas').getBoundingClientRect();
+              const s = document.getElementById('screen').getBoundingClientRect();
+              return innerWidth === {width} && (Math.abs(c.width - s.width) <= 1 ||
+                                                Math.abs(c.height - s.height) <= 1);
+            }})()""")
             box = await self.page.evaluate("""(() => {
               const c = document.getElementById('canvas').getBoundingClientRect();
               const s = document.getElementById('screen').getBoundingClientRect();
               const canvas = document.getElementById('canvas');
               return [canvas.width, canvas.height, c.left - s.left, c.top - s.top, c.width,
-                      c.height, s.width, s.height];
+                      c.height, s.width, s.height, getComputedStyle(canvas).imageRendering,
+                      c.left, c.top];
             })()""")
-            pixels_w, pixels_h, left, top, w, h, screen_w, screen_h = box
+            pixels_w, pixels_h, left, top, w, h, screen_w, screen_h, rendering, x, y = box
             with self.subTest(window=(width, height, ratio), box=box):
-                self.assertEqual((pixels_w % WIDTH, pixels_h % HEIGHT), (0, 0))
-                # No smaller than the picture in device pixels, and the least such multiple.
-                self.assertGreaterEqual(pixels_w, w * ratio - 1)
-                self.assertGreaterEqual(pixels_h, h * ratio - 1)
-                self.assertLess(pixels_w - WIDTH, w * ratio)
-                self.assertLess(pixels_h - HEIGHT, h * ratio)
+                self.assertEqual((pixels_w, pixels_h), (WIDTH, HEIGHT))
                 self.assertLessEqual(abs(w * 3 - h * 4), 4)
                 self.assertTrue(abs(w - screen_w) <= 1 or abs(h - screen_h) <= 1)
                 self.assertLessEqual(abs(left * 2 + w - screen_w), 2)
                 self.assertLessEqual(abs(top * 2 + h - screen_h), 2)
+                self.assertEqual(rendering, "pixelated" if nearest else "auto")
+                if nearest:
+                    shot = await self.page.send(
+                        "Page.captureScreenshot", format="png",
+                        clip=dict(x=x, y=y, width=w, height=h, scale=1))
+                    colours = set(png_rgb(base64.b64decode(shot["data"])))
+                    self.assertLessEqual(colours, set(PALETTE))
+                    self.assertGreaterEqual(len(colours), 3)
         await self.page.send("Emulation.clearDeviceMetricsOverride")
         # A double click on the picture toggles fullscreen, as in the desktop window.
         for expected in (True, False):
@@ -267,7 +295,8 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         sample = "[wiredemo.frames, wiredemo.lastTickMs, wiredemo.animationFrames]"
         await self.page.wait_for("wiredemo.frames > 10")
         frames0, ms0, callbacks0 = await self.page.evaluate(sample)
-        await asyncio.sleep(5)
+        # Five seconds' worth of frames, whenever they come.
+        await self.page.wait_for(f"wiredemo.frames >= {frames0 + 350}", timeout_s=20)
         frames1, ms1, callbacks1 = await self.page.evaluate(sample)
         rate = (frames1 - frames0) * 1000 / (ms1 - ms0)
         print(f"\npace: {rate:.3f} frames/s; the browser called "
@@ -276,9 +305,11 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         # A frozen tab gets no animation frames; on return the clock jumps instead of running
         # the missed frames.
         await self.page.send("Page.setWebLifecycleState", state="frozen")
+        # The time away is what this checks, not a wait for something to happen.
         await asyncio.sleep(2)
+        # Headless chromium keeps the tab hidden after this, so no callback comes to run the
+        # missed frames; the jump itself is checked on the test's clock below.
         await self.page.send("Page.setWebLifecycleState", state="active")
-        await asyncio.sleep(0.3)
         frames2 = await self.page.evaluate("wiredemo.frames")
         self.assertLess(frames2 - frames1, 70)
         # On a clock the test moves: the same pace whatever the screen's refresh rate, and a

@@ -5,27 +5,40 @@
 #include <tuple>
 
 #include "platform/machine/page.h"
+#include "platform/present/screen_layout.h"
 
 namespace wire {
 
-// The demo's screen in a web page: the module's canvas shows the page in the standard
-// palette at 4:3, whole-number scaled with nearest pixels and then smoothly fitted, centred
-// on black, exactly as the desktop window scales it. The page's script says how large the
-// canvas's box is; everything else happens here.
+// Where the page's one 640 x 350 canvas goes in a box of device pixels, and how the browser
+// scales it there.
+struct CanvasPlacement {
+  // The largest 4:3 picture centred in the box, as on the desktop.
+  PixelRect picture;
+  // Nearest pixels (CSS `image-rendering: pixelated`) once each page pixel covers at least two
+  // device pixels across: every pixel is then a block of whole device pixels, the blocks
+  // differing by at most one. Below that, nearest would make every other column or row twice
+  // as wide as its neighbours, so the browser smooths, as the desktop's last step does.
+  bool nearest = false;
+};
+
+CanvasPlacement PlaceCanvas(int box_w_px, int box_h_px);
+
+// The demo's screen in a web page, as RGBA pixels in the standard palette for the page's
+// script to put on its canvas (web/canvas_view.js): memory order R, G, B, A, as ImageData
+// takes them, so the script makes an ImageData over this memory and nothing is copied.
 class WebCanvas {
  public:
   WebCanvas();
 
-  // Shows `page` now.
+  // Brings Pixels() up to date with `page`.
   void Show(const Page& page);
 
-  // The box the canvas may fill changed to `width_px` x `height_px` device pixels, of which
-  // `device_pixel_ratio` make one CSS pixel. Shows the last page again at the new size.
-  void Resize(int width_px, int height_px, double device_pixel_ratio);
+  // The 640 x 350 pixels last shown, black at first. The address stays while the canvas
+  // lives; the script checks whether the module's memory has grown under it.
+  const std::uint32_t* Pixels() const { return rgba_.data(); }
 
  private:
-  // The page last shown, and the same as RGBA bytes, as an ImageData over the module's memory
-  // takes them; both start black.
+  // The page last shown, and the same as RGBA; both start black.
   Page shown_ = {};
   std::array<std::uint32_t, std::tuple_size_v<Page>> rgba_ = {};
 };

@@ -1,0 +1,124 @@
+// The demo as a WebAssembly program: compiled once, and a fresh instance for every run, as each
+// run on the desktop is a fresh process. This file is the only one that knows the program's
+// entry points (src/demo/web_main.cpp); the rest of the page talks to a DemoProgram.
+import createWireDemo from './wiredemo.js';
+
+const kProgramUrl = new URL('./wiredemo.wasm', import.meta.url);
+// The demo's directory is the current one; a dropped file is staged outside it.
+const kDirectory = '/demo';
+const kStagedPath = '/dropped';
+const kWidthPx = 640;
+const kHeightPx = 350;
+
+// The program, compiled. Streaming compiles while the bytes arrive, but only from a server
+// that says application/wasm; from any other, the bytes are compiled once they are all here.
+export async function compileProgram() {
+  const response = await fetch(kProgramUrl);
+  if (!response.ok) throw new Error(`${kProgramUrl.pathname}: ${response.status}`);
+  const copy = response.clone();
+  try {
+    return await WebAssembly.compileStreaming(response);
+  } catch (error) {
+    if (!(error instanceof TypeError)) throw error;
+    return WebAssembly.compile(await copy.arrayBuffer());
+  }
+}
+
+export function isExit(error) {
+  return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
+}
+
+// One run of the program. `files` (name -> bytes) is the directory it starts in; `write` gets
+// each byte it writes to standard output; `exited` its exit code once it ends. A call that
+// ends the program throws the runtime's ExitStatus after `exited` has run.
+export class DemoProgram {
+  static async start(compiled, files, {write, exited}) {
+    const module = await createWireDemo({
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+        return {};
+      },
+      preRun: [(made) => made.FS.init(null, write, null)],
+      onExit: exited,
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    });
+    module.FS.mkdir(kDirectory);
+    module.FS.chdir(kDirectory);
+    for (const [name, bytes] of files) module.FS.writeFile(name, bytes);
+    return new DemoProgram(module);
+  }
+
+  constructor(module) {
+    this.module = module;
+    this.host = 0;
+    this.image = null;
+  }
+
+  // Starts the demo on the scene, or on `singleModel` alone when it names a file.
+  run(singleModel, nowMs) {
+    this.host = this.module.ccall('wire_web_start', 'number', ['string', 'number'],
+                                  [singleModel, nowMs]);
+  }
+
+  // Runs the frames due by `nowMs`; returns how many ran (0 when none was due).
+  frame(nowMs) {
+    return this.module._wire_web_frame(this.host, nowMs);
+  }
+
+  framesRun() {
+    return this.module._wire_web_frames(this.host);
+  }
+
+  // Hands a key press to the demo's keyboard; returns whether it meant a keystroke.
+  key(event) {
+    return this.module.ccall('wire_web_key', 'number',
+                             ['number', 'string', 'number', 'number', 'number'],
+                             [this.host, event.key, event.ctrlKey, event.altKey,
+                              event.shiftKey]) !== 0;
+  }
+
+  // The screen shown, as an ImageData over the program's memory, made again only when the
+  // memory has grown.
+  picture() {
+    const at = this.module._wire_web_pixels(this.host);
+    const buffer = this.module.HEAPU8.buffer;
+    if (this.image === null || this.image.data.buffer !== buffer || this.at !== at) {
+      this.image = new ImageData(new Uint8ClampedArray(buffer, at, kWidthPx * kHeightPx * 4),
+                                 kWidthPx, kHeightPx);
+      this.at = at;
+    }
+    return this.image;
+  }
+
+  // Where the screen goes in a box of device pixels: {x, y, w, h, nearest}.
+  place(boxWidthPx, boxHeightPx) {
+    const at = this.module._wire_web_place(this.host, boxWidthPx, boxHeightPx) >> 2;
+    const placed = this.module.HEAP32.subarray(at, at + 5);
+    return {x: placed[0], y: placed[1], w: placed[2], h: placed[3], nearest: placed[4] !== 0};
+  }
+
+  // The program puts `bytes` where the demo looks for `name`, replacing its namesake, before
+  // the run starts. Returns 'scene' (one of the scene's models), 'single' (shown alone),
+  // 'refused' (no name a file can have) or 'too large'.
+  adopt(name, bytes) {
+    try {
+      this.module.FS.writeFile(kStagedPath, bytes);
+    } catch (error) {
+      return 'too large';
+    }
+    const use = this.module.ccall('wire_web_adopt', 'number', ['string', 'string'],
+                                  [kStagedPath, name]);
+    return ['refused', 'scene', 'single'][use];
+  }
+
+  // The demo's directory as it is now: name -> bytes.
+  files() {
+    const files = new Map();
+    const fs = this.module.FS;
+    for (const name of fs.readdir('.')) {
+      if (name !== '.' && name !== '..') files.set(name, fs.readFile(name));
+    }
+    return files;
+  }
+}

@@ -1,0 +1,29 @@
+// The demo's directory between runs (file name -> bytes): the bundled models at first, then
+// whatever dropped files made of it. Adoptions run one after the other, each on the directory
+// the one before left, so two quick drops both count.
+export class ModelDirectory {
+  constructor() {
+    this.files = new Map();
+    // The file shown alone in the big box, or '' for the scene of four models.
+    this.singleModel = '';
+    this.queue = Promise.resolve();
+  }
+
+  // The bundled models, listed beside them (models/index.json: [{name, url}]).
+  async loadBundled(indexUrl) {
+    const response = await fetch(indexUrl);
+    if (!response.ok) throw new Error(`${indexUrl.pathname}: ${response.status}`);
+    const models = await response.json();
+    await Promise.all(models.map(async ({name, url}) => {
+      const model = await fetch(new URL(url, indexUrl));
+      if (model.ok) this.files.set(name, new Uint8Array(await model.arrayBuffer()));
+    }));
+  }
+
+  // Runs `task` after every adoption queued before it; its failure does not stop the queue.
+  enqueue(task) {
+    const done = this.queue.then(task);
+    this.queue = done.catch(() => {});
+    return done;
+  }
+}
