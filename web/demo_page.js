@@ -222,7 +222,9 @@ export class DemoPage {
       event.stopPropagation();
       this.press(event);
     }, true);
-    this.screen.addEventListener('pointerup', (event) => {
+    // A tap's click, so that the click after the tap that ended the demo cannot land on the
+    // ended picture's button as well.
+    this.screen.addEventListener('click', (event) => {
       if (event.pointerType !== 'touch' || event.target.closest('button')) return;
       this.press(kTapKey);
     });

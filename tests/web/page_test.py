@@ -150,7 +150,9 @@ def colours_in(page, left, top, right, bottom):
 
 @unittest.skipUnless(SITE and os.path.exists(os.path.join(SITE, "index.html")),
                      "WIREDEMO_SITE names no built page")
-class PageTest(unittest.IsolatedAsyncioTestCase):
+class PageCase(unittest.IsolatedAsyncioTestCase):
+    """A fresh tab on the built page for each test, one server and browser for all."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = StaticServer(SITE).__enter__()
@@ -218,6 +220,8 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
         return (await self.page.evaluate("wiredemo.exitCode"),
                 await self.page.evaluate("wiredemo.output"))
 
+
+class PageTest(PageCase):
     async def test_page_is_local_and_canvas_is_sharp_and_4_to_3(self):
         requested = [e["params"]["request"]["url"] for e in self.page.events
                      if e.get("method") == "Network.requestWillBeSent"]
@@ -404,6 +408,44 @@ class PageTest(unittest.IsolatedAsyncioTestCase):
             await self.run_to_frame(3)
             self.assertIsNone(await self.page.evaluate("wiredemo.exitCode"))
 
+
+    @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
+    async def test_quick_drops_all_count_and_unreadable_ones_say_so(self):
+        await self.page.evaluate("wiredemo.useManualClock(1000)")
+        triangle = SQUARE.replace("Line         4        1\r\n", "")
+        # Two adoptions in one go, the second before the first has started its run.
+        runs = await self.page.evaluate(f"""(() => {{
+          const bytes = (text) => Uint8Array.from(text, (c) => c.charCodeAt(0));
+          wiredemo.adopt('ThreeD.SB', bytes({json.dumps(SQUARE)}));
+          wiredemo.adopt('Crystal.SB', bytes({json.dumps(triangle)}));
+          return wiredemo.runs;
+        }})()""")
+        await self.page.wait_for(f"wiredemo.runs >= {runs + 2}")
+        await self.run_to_frame(41)
+        with tempfile.TemporaryDirectory() as directory:
+            for name, text in [("ThreeD.SB", SQUARE), ("Crystal.SB", triangle)]:
+                with open(os.path.join(directory, name), "w", newline="") as file:
+                    file.write(text)
+            for name in ("AirPlane.SB", "StarWars.SB"):
+                with open(os.path.join(MODELS, name), "rb") as source, \
+                        open(os.path.join(directory, name), "wb") as copy:
+                    copy.write(source.read())
+            self.assertEqual(await self.shown_page(), desktop_frame(40, directory=directory))
+        # A file that cannot be read (a folder dropped) leaves the demo running and says so.
+        runs = await self.page.evaluate("""(() => {
+          class Unreadable extends File {
+            arrayBuffer() { return Promise.reject(new DOMException('gone', 'NotFoundError')); }
+          }
+          const data = new DataTransfer();
+          data.items.add(new Unreadable([], 'Folder'));
+          document.getElementById('screen').dispatchEvent(
+              new DragEvent('drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+          return wiredemo.runs;
+        })()""")
+        await self.page.wait_for(
+            "document.getElementById('status').textContent.includes('could not be read')")
+        self.assertEqual(await self.page.evaluate("wiredemo.runs"), runs)
+        self.assertIsNone(await self.page.evaluate("wiredemo.exitCode"))
 
 if __name__ == "__main__":
     unittest.main()
