@@ -1,8 +1,9 @@
 // The demo in a web page. The page's script makes a fresh instance of this module for every
 // run, as a desktop user starts a fresh process, with the demo's directory as the current
 // directory, and calls these entry points: the start, one call per animation frame, the keys,
-// the pixels to show and where the canvas goes in its box. The demo ends as the desktop program does, through exit
-// (0 at its normal end, a run-time error's number, 255 after a break), which the page sees.
+// the pixels to show and where the canvas goes in its box. The demo ends as the desktop
+// program does, through exit (0 at its normal end, a run-time error's number, 255 after a
+// break), which the page sees.
 #include <emscripten.h>
 #include <unistd.h>
 

@@ -20,11 +20,13 @@ WebCanvas::WebCanvas() {
   rgba_.fill(kPaletteRgba[0]);
 }
 
-// The desktop finds changed 8 x 8 tiles because it scales and uploads only those; the browser
-// takes the whole 640 x 350 image in one putImageData and scales it itself, so here the
-// changes serve only the palette conversion, and an 8-byte compare along the page is the
-// cheapest way to skip what did not change. Measured with bench/web_page.py, putting only the
-// changed rows instead of the whole image saved nothing a frame (see the figures there).
+// The desktop finds changed 8 x 8 tiles because each one it finds saves scaling and uploading
+// that tile. The browser scales the whole 640 x 350 image itself, so here the changes serve
+// only the palette conversion, and an 8-byte compare along the page is the cheapest way to
+// skip what did not change. Measured in headless chromium (a control page, 1x to fullscreen),
+// putting only the changed region cost 1.1 to 1.2 ms of main thread a frame against 1.2 to 1.8
+// ms for the whole image: within the spread of the page's whole frame, 2.3 to 3.2 ms
+// (bench/web_page.py), so the page puts the whole image and needs no rectangles.
 void WebCanvas::Show(const Page& page) {
   UpdatePackedPixels(page.data(), shown_.data(), page.size(), kPaletteRgba, rgba_.data());
 }
