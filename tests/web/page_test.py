@@ -308,12 +308,15 @@ class PageTest(PageCase):
         self.assertAlmostEqual(rate, 70.086, delta=0.70086)
         # A frozen tab gets no animation frames; on return the clock jumps instead of running
         # the missed frames.
+        callbacks = await self.page.evaluate("wiredemo.animationFrames")
         await self.page.send("Page.setWebLifecycleState", state="frozen")
         # The time away is what this checks, not a wait for something to happen.
         await asyncio.sleep(2)
-        # Headless chromium keeps the tab hidden after this, so no callback comes to run the
-        # missed frames; the jump itself is checked on the test's clock below.
         await self.page.send("Page.setWebLifecycleState", state="active")
+        # Headless chromium leaves a thawed tab hidden until it is brought back into view.
+        await self.page.send("Page.bringToFront")
+        await self.page.send("Emulation.setFocusEmulationEnabled", enabled=True)
+        await self.page.wait_for(f"wiredemo.animationFrames > {callbacks} + 3")
         frames2 = await self.page.evaluate("wiredemo.frames")
         self.assertLess(frames2 - frames1, 70)
         # On a clock the test moves: the same pace whatever the screen's refresh rate, and a
