@@ -12,6 +12,7 @@ if [ ! -x "$tools/node_modules/.bin/lighthouse" ]; then
   mkdir -p "$tools"
   npm install --prefix "$tools" --no-audit --no-fund lighthouse >/dev/null
 fi
+rm -f "$tools/server.out"
 /usr/bin/python3 "$root/scripts/site_server.py" --port 0 "$site" > "$tools/server.out" &
 server=$!
 trap 'kill $server' EXIT
