@@ -103,7 +103,7 @@ export class DemoPage {
   }
 
   async newRun() {
-    const run = {program: null, frames: 0};
+    const run = {program: null, frames: 0, held: false};
     run.program = await DemoProgram.start(this.compiled, this.directory.files, {
       write: (byte) => { if (this.run === run) this.write(byte); },
       exited: (code) => { if (this.run === run) this.ended(code); },
@@ -152,8 +152,12 @@ export class DemoPage {
       this.view.show(run.program);
       run.frames = run.program.framesRun();
       this.observer.framed(run.frames, performance.now() - startedMs, nowMs);
-      // Without motion, the first picture stays until the visitor asks for more.
-      if (this.stillMotion.matches && run.frames === kFramesToFirstPicture) this.setPaused(true);
+      // Without motion, the first picture (or, on a slow machine, the one a callback or two
+      // after it) stays until the visitor asks for more.
+      if (this.stillMotion.matches && !run.held && run.frames >= kFramesToFirstPicture) {
+        run.held = true;
+        this.setPaused(true);
+      }
     }
   }
 

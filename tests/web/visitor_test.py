@@ -134,14 +134,15 @@ class VisitorTest(PageCase):
         await self.page.send("Emulation.setEmulatedMedia", features=[
             {"name": "prefers-reduced-motion", "value": "reduce"}])
         await self.page.send("Page.reload")
-        await self.page.wait_for("window.wiredemo && wiredemo.ready && wiredemo.frames === 2")
-        callbacks = await self.page.evaluate("wiredemo.animationFrames")
+        await self.page.wait_for("window.wiredemo && wiredemo.ready && wiredemo.frames >= 2 && "
+                                 "!document.getElementById('play').hidden")
+        frames, callbacks = await self.page.evaluate("[wiredemo.frames, wiredemo.animationFrames]")
         await self.page.wait_for(f"wiredemo.animationFrames > {callbacks + 10}")
-        self.assertEqual(await self.page.evaluate("wiredemo.frames"), 2)
+        self.assertEqual(await self.page.evaluate("wiredemo.frames"), frames)
+        self.assertLess(frames, 2 + 7)
         colours = await self.page.evaluate("""new Set(document.getElementById('canvas')
             .getContext('2d').getImageData(0, 0, 640, 350).data).size""")
         self.assertGreater(colours, 2)
-        self.assertFalse(await self.page.evaluate("document.getElementById('play').hidden"))
         await self.page.evaluate("document.getElementById('play').click()")
         await self.page.wait_for("wiredemo.frames > 10")
 
