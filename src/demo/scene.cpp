@@ -7,12 +7,28 @@
 
 namespace wire {
 
-WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir) {
-  WireModel model(settings.left, settings.top, settings.width, settings.height);
-  LoadModel(model, dir, settings.name);
+namespace {
+
+// The demo's settings of a model, set after its file is read.
+void Adjust(WireModel& model, const ModelSettings& settings) {
   model.Step = settings.step;
   model.Scale = settings.scale;
   model.LineColor = settings.line_color;
+}
+
+}  // namespace
+
+WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir) {
+  WireModel model(settings.left, settings.top, settings.width, settings.height);
+  LoadModel(model, dir, settings.name);
+  Adjust(model, settings);
+  return model;
+}
+
+WireModel MakeSceneModelFromFile(const ModelSettings& settings, const std::filesystem::path& file) {
+  WireModel model(settings.left, settings.top, settings.width, settings.height);
+  LoadModelFile(model, file);
+  Adjust(model, settings);
   return model;
 }
 

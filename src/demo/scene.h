@@ -46,6 +46,10 @@ class Scene {
 // A model built and adjusted as the demo does it, read from `dir`.
 WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir);
 
+// The model in `file`, standing in for the scene's model of `settings`: placed and shown as
+// that one is.
+WireModel MakeSceneModelFromFile(const ModelSettings& settings, const std::filesystem::path& file);
+
 // A model file shown on its own, as sbtool's render and the web page show one: in the big
 // middle box, which the demo gives its two full-size models, with the model defaults (white,
 // Step 0.05, Scale 1). A file that cannot be read throws its run-time error.

@@ -19,6 +19,10 @@ struct CheckedFile {
   std::size_t lines = 0;
 };
 
+// Checks the model file `file` ("-" reads standard input) as `sbtool check` does; a file the
+// demo cannot read becomes one finding that says why.
+CheckedFile CheckFile(const std::string& file);
+
 // Where a report goes, piece by piece, so that a long one is never held whole.
 using ReportSink = std::function<void(std::string_view)>;
 

@@ -11,5 +11,6 @@ void AddRenderCommand(CLI::App& app, int& exit_status);
 void AddFmtCommand(CLI::App& app, int& exit_status);
 void AddImportCommand(CLI::App& app, int& exit_status);
 void AddExplainCommand(CLI::App& app, int& exit_status);
+void AddViewCommand(CLI::App& app, int& exit_status);
 
 }  // namespace sbtool

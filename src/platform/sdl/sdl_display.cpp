@@ -24,35 +24,13 @@ constexpr std::chrono::milliseconds kFirstRetraceIn{1};
 constexpr std::int64_t kRetracesPerHiddenWait = 7;
 
 void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
+  if (screen.HandleWindowEvent(event)) return;
   switch (event.type) {
     case SDL_KEYDOWN:
       AddKeystroke(event.key.keysym, keys);
       break;
     case SDL_QUIT:
       keys.PushCharacter(kWindowClosedCharacter);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) {
-        screen.ToggleFullscreen();
-      }
-      break;
-    case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-          // The window's contents are lost or moved: all of the picture goes again.
-          screen.RequestWholeUpdate();
-          break;
-        default:
-          break;
-      }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      screen.ForgetRenderTargets();
       break;
     default:
       break;

@@ -315,6 +315,38 @@ void SdlScreen::ScaleChanges(const Page& page, SDL_Surface* surface, const Pixel
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
 }
 
+bool SdlScreen::HandleWindowEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) ToggleFullscreen();
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The window's contents are lost or moved: all of the picture goes again.
+          RequestWholeUpdate();
+          break;
+        default:
+          break;
+      }
+      return true;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      ForgetRenderTargets();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SdlScreen::SetTitle(const char* title) {
+  SDL_SetWindowTitle(window_, title);
+}
+
 void SdlScreen::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -14,6 +14,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
 struct SDL_Rect;
+union SDL_Event;
 
 namespace wire {
 
@@ -41,6 +42,14 @@ class SdlScreen {
   // The next Present sends the whole picture: the window was exposed, resized or restored.
   void RequestWholeUpdate() { whole_update_ = true; }
   void ToggleFullscreen();
+
+  // Handles the events that belong to the window rather than to its program: a double click
+  // toggles fullscreen, an exposed, resized or restored window is sent whole again, lost render
+  // targets are made again. False for every other event.
+  bool HandleWindowEvent(const SDL_Event& event);
+
+  // The window's title bar.
+  void SetTitle(const char* title);
   // The intermediate texture is lost with the render targets (some drivers do that).
   void ForgetRenderTargets();
 

@@ -1,0 +1,67 @@
+#include "sbtool/checked_file.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/dos/runtime_error.h"
+#include "sbtool/message.h"
+#include "sbtool/model_check.h"
+#include "sbtool/standard_input.h"
+
+namespace sbtool {
+
+namespace {
+
+std::string DescribeDosError(int code) {
+  switch (code) {
+    case wire::kErrorFileNotFound:
+      return "file not found";
+    case wire::kErrorPathNotFound:
+      return "path not found";
+    case wire::kErrorTooManyOpenFiles:
+      return "too many open files";
+    case wire::kErrorAccessDenied:
+      return "access denied";
+    case wire::kErrorDriveNotReady:
+      return "drive not ready";
+    case wire::kErrorReadFault:
+      return "read fault";
+    default:
+      return "input/output error";
+  }
+}
+
+std::string WhyUnreadable(const CheckResult& result) {
+  switch (result.status) {
+    case CheckResult::Status::kMissing:
+      return "no such file";
+    case CheckResult::Status::kNotRegularFile:
+      return "not a regular file (the demo treats it as missing)";
+    case CheckResult::Status::kUnreadable:
+      break;
+    case CheckResult::Status::kChecked:
+      return {};
+  }
+  char code[8];
+  std::snprintf(code, sizeof code, "%03d", result.error.code);
+  return Message({"cannot be read (", DescribeDosError(result.error.code),
+                  "); the demo would end with run-time error ", code});
+}
+
+}  // namespace
+
+CheckedFile CheckFile(const std::string& file) {
+  CheckResult result = CheckModelFile(file);
+  CheckedFile checked{IsStandardInput(file) ? "<stdin>" : file, std::move(result.findings),
+                      result.points, result.lines};
+  if (result.status != CheckResult::Status::kChecked) {
+    Finding unreadable;
+    unreadable.code = DiagnosticCode::kUnreadable;
+    unreadable.line = 0;
+    unreadable.message = WhyUnreadable(result);
+    checked.findings.push_back(std::move(unreadable));
+  }
+  return checked;
+}
+
+}  // namespace sbtool
