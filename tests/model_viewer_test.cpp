@@ -192,8 +192,10 @@ TEST(ModelViewerTest, SavesThePictureAsRenderWritesItWithoutReplacingAFile) {
   EXPECT_EQ(first.filename(), "Ring-17.png");
   EXPECT_NE(second, first);
 
-  const wire::test::CommandResult rendered = wire::test::Run(
-      {{SBTOOL_EXE, "render", file.string(), "--frame", "17", "-o", "-"}, dir.path()});
+  wire::test::Command render;
+  render.argv = {SBTOOL_EXE, "render", file.string(), "--frame", "17",
+                 "--format", "png",    "-o",          "-"};
+  const wire::test::CommandResult rendered = wire::test::Run(render);
   ASSERT_EQ(rendered.exit_code, 0) << rendered.err;
   for (const std::filesystem::path& saved : {first, second}) {
     std::ifstream in(saved, std::ios::binary);

@@ -13,6 +13,7 @@
 #include "demo/missing_models_note.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/machine/graphics.h"
+#include "platform/present/window_icon.h"
 #include "platform/sdl/sdl_display.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   if (const std::string note = wire::MissingModelsNote("."); !note.empty()) {
     std::fputs(note.c_str(), stderr);
   }
-  wire::SdlDisplay display;
+  wire::SdlDisplay display(wire::WindowIconPng());
   wire::Graphics graphics(&display);
   // The edge of the run: a run-time error's report goes to standard output, and the window is
   // left as the failure found it until the process ends.

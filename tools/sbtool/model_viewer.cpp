@@ -135,8 +135,7 @@ ModelViewer::Reload ModelViewer::ReadFile() {
     return reload;
   }
 
-  // The new model takes the old one's motion, and the frame shown is drawn again with it.
-  SetMotion(*fresh, MotionOf(models_[file_model_]));
+  // The frame shown is drawn again with the new model, which takes the old one's motion.
   wire::WireModel old = std::exchange(models_[file_model_], std::move(*fresh));
   std::string error;
   if (shown_frame_ > 0 && !DrawFrame(before_shown_, error)) {
@@ -183,7 +182,8 @@ WriteStatus ModelViewer::SaveShown(const std::filesystem::path& dir,
   for (int again = 2; std::filesystem::exists(saved); ++again) {
     saved = dir / (stem + "-" + std::to_string(again) + ".png");
   }
-  AtomicOutput out(saved, {file_});
+  const std::filesystem::path inputs[] = {file_};
+  AtomicOutput out(saved, inputs);
   return WritePng(out, Enlarge(ImageOfPage(shown_), Enlargement{}));
 }
 

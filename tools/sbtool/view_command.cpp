@@ -9,6 +9,7 @@
 #include "platform/present/retrace_clock.h"
 #include "platform/present/steady_time.h"
 #include "platform/sdl/sdl_view_window.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_watch.h"
 #include "sbtool/model_viewer.h"
@@ -64,7 +65,7 @@ class ViewSession {
   }
 
   void ShowTitle() {
-    std::string title = file_ + " (" + status_ + ")";
+    std::string title = file_ + ": " + status_;
     if (viewer_.Paused()) title += " - paused";
     window_.SetTitle(title + " - sbtool view");
   }
@@ -150,7 +151,9 @@ void AddViewCommand(CLI::App& app, int& exit_status) {
       "tumble again, s or Print Screen saves the picture as NAME-N.png in the current folder\n"
       "(N the frame), Escape, q or closing the window ends it.\n"
       "Exit status: 0 when closed; 2 when there is no window or the file cannot be watched.\n");
-  view->callback([options, &exit_status] { exit_status = View(*options); });
+  view->callback([options, &exit_status] {
+    exit_status = AtCommandEdge(error_site::kView, [&] { return View(*options); });
+  });
 }
 
 }  // namespace sbtool

@@ -39,11 +39,11 @@ void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay() = default;
+SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png) : icon_png_(icon_png) {}
 SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::Open() {
-  screen_ = SdlScreen::Open();
+  screen_ = SdlScreen::Open(icon_png_);
   if (!screen_) return false;
   events_fd_ = screen_->EventConnectionFd();
   // Typed text is not wanted, only key presses; this also keeps input methods out.

@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "platform/dos/break_signal.h"
-#include "platform/present/display.h"
 #include "platform/dos/key_buffer.h"
+#include "platform/machine/video_device.h"
+#include "platform/present/display.h"
 #include "platform/present/retrace_clock.h"
 #include "platform/present/time_source.h"
-#include "platform/machine/video_device.h"
 
 namespace wire {
 
@@ -26,7 +27,8 @@ class SdlScreen;
 // in main: it blocks SIGINT for the program.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
-  SdlDisplay();
+  // `icon_png`: the window's icon, a PNG file's bytes (none: the desktop's default).
+  explicit SdlDisplay(std::span<const std::uint8_t> icon_png = {});
   ~SdlDisplay() override;
 
   bool Open() override;
@@ -61,6 +63,7 @@ class SdlDisplay final : public VideoDevice, public Display {
   void PumpEvents();
   void WaitForEvents(std::chrono::milliseconds timeout);
 
+  std::span<const std::uint8_t> icon_png_;
   BreakSignal break_signal_;
   KeyBuffer keys_;
   SteadySleep steady_sleep_;

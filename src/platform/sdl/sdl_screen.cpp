@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/present/page_changes.h"
 #include "platform/machine/palette.h"
-#include "platform/sdl/scoped_variable.h"
+#include "platform/present/page_changes.h"
 #include "platform/present/screen_layout.h"
+#include "platform/sdl/scoped_variable.h"
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window_connection.h"
 #include "platform/sdl/sdl_window_icon.h"
@@ -75,13 +75,13 @@ void ShowBlack(SDL_Window* window, SDL_Surface* surface) {
 
 SdlScreen::SdlScreen() = default;
 
-std::unique_ptr<SdlScreen> SdlScreen::Open() {
+std::unique_ptr<SdlScreen> SdlScreen::Open(std::span<const std::uint8_t> icon_png) {
   std::unique_ptr<SdlScreen> screen(new SdlScreen);
-  if (!screen->Create()) return nullptr;
+  if (!screen->Create(icon_png)) return nullptr;
   return screen;
 }
 
-bool SdlScreen::Create() {
+bool SdlScreen::Create(std::span<const std::uint8_t> icon_png) {
   // The program polls for Ctrl-C itself; SDL must not turn it into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window, not a game: leave the desktop's compositor and screen saver alone.
@@ -108,7 +108,7 @@ bool SdlScreen::Create() {
   }
   SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
                            std::min(kMonitorHeightPx / 4, size.h));
-  ShowWindowIcon(window_);
+  ShowWindowIcon(window_, icon_png);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/machine/page.h"
@@ -24,9 +25,10 @@ namespace wire {
 // the window surface. Owns SDL while it exists.
 class SdlScreen {
  public:
-  // Starts SDL's video and opens the window; null when either fails, with SDL's reason written
-  // to standard error as one line.
-  static std::unique_ptr<SdlScreen> Open();
+  // Starts SDL's video and opens the window, with the icon in `icon_png` (a PNG file's bytes;
+  // none: the desktop's default); null when either fails, with SDL's reason written to
+  // standard error as one line.
+  static std::unique_ptr<SdlScreen> Open(std::span<const std::uint8_t> icon_png = {});
   ~SdlScreen();
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
@@ -55,7 +57,7 @@ class SdlScreen {
 
  private:
   SdlScreen();
-  bool Create();
+  bool Create(std::span<const std::uint8_t> icon_png);
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
   void UploadChanges(const Page& page);

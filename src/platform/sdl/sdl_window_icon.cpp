@@ -5,12 +5,10 @@
 
 #include <vector>
 
-#include "platform/present/window_icon.h"
-
 namespace wire {
 
-void ShowWindowIcon(SDL_Window* window) {
-  const std::span<const std::uint8_t> png_bytes = WindowIconPng();
+void ShowWindowIcon(SDL_Window* window, std::span<const std::uint8_t> png_bytes) {
+  if (png_bytes.empty()) return;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_memory(&png, png_bytes.data(), png_bytes.size()) == 0) return;
