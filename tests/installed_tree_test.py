@@ -233,7 +233,7 @@ class InstalledTreeTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
         self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "fmt", "help",
-                                  "import", "render"],
+                                  "import", "render", "view"],
                                  ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 
