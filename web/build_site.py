@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Usage: build_site.py SOURCE PROGRAM MODELS DOC ICONS OUT
 
-Lays out the web page in OUT: the page's files from SOURCE (web/), the program (wiredemo.js and
-wiredemo.wasm from PROGRAM), the bundled models (MODELS/*.SB), the model format's description
+Lays out the web page in OUT: the page's files from SOURCE (web/), the programs (wiredemo.js and
+wiredemo.wasm, and the studio's checker.js and checker.wasm, from PROGRAM), the bundled models (MODELS/*.SB), the model format's description
 (DOC, Markdown, as HTML) and the PNG icons (ICONS/icon-*.png). Every file but the pages a
 visitor addresses (index.html, model-files.html) and the service worker carries a hash of its
 content in its name, and the references to it are rewritten; the service worker lists them
@@ -20,9 +20,9 @@ import markdown
 
 # The page's files, in the order their hashes are made: a file comes after every file it names.
 LEAVES = ["icon.svg", "icon-192.png", "icon-512.png", "wiredemo.wasm", "wiredemo.js",
-          "page.css", "manifest.webmanifest"]
+          "checker.wasm", "checker.js", "page.css", "manifest.webmanifest"]
 MODULES = ["keys.js", "canvas_view.js", "model_directory.js", "demo_program.js",
-           "demo_page.js", "offline.js", "page.js"]
+           "studio.js", "demo_page.js", "offline.js", "page.js"]
 TEXT = (".js", ".css", ".html", ".webmanifest", ".json")
 
 DOC_PAGE = """<!doctype html>
@@ -64,7 +64,7 @@ def main():
         shutil.rmtree(out)
     os.makedirs(os.path.join(out, "models"))
     origin = {name: os.path.join(source, name) for name in LEAVES + MODULES}
-    for name in ("wiredemo.js", "wiredemo.wasm"):
+    for name in ("wiredemo.js", "wiredemo.wasm", "checker.js", "checker.wasm"):
         origin[name] = os.path.join(program, name)
     for name in ("icon-192.png", "icon-512.png"):
         origin[name] = os.path.join(icons, name)

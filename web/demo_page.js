@@ -4,8 +4,9 @@
 // demo writes, how it ended.
 import {CanvasView} from './canvas_view.js';
 import {compileProgram, DemoProgram, isExit} from './demo_program.js';
-import {activatesControl, isBrowserKey, isModifierOnly} from './keys.js';
+import {activatesControl, isBrowserKey, isModifierOnly, typesText} from './keys.js';
 import {ModelDirectory} from './model_directory.js';
+import {startStudio} from './studio.js';
 
 const kModelIndex = new URL('./models/index.json', import.meta.url);
 // The first frame draws on the hidden page while the black one is shown; the second shows it.
@@ -44,8 +45,11 @@ export class DemoPage {
     this.observer = kNobodyWatches;
     // The clock the frames run on; a probe may replace it with one that only it moves.
     this.clock = {now: () => performance.now(), manual: false};
+    // Read from the first program that runs: the scene's file names, the errors' meanings.
+    this.tables = null;
     this.animate = this.animate.bind(this);
     this.listen(document);
+    this.studio = startStudio(document, this.studioHost());
   }
 
   async boot() {
@@ -54,7 +58,9 @@ export class DemoPage {
         compileProgram().then((compiled) => { this.compiled = compiled; }),
         this.directory.loadBundled(kModelIndex),
       ]);
+      this.directory.keepBundled();
       await this.start();
+      await this.studio.openShared();
       requestAnimationFrame(this.animate);
     } catch (error) {
       this.say(`The demo could not start: ${error.message || error}`);
@@ -113,6 +119,7 @@ export class DemoPage {
 
   launch(run) {
     this.run = run;
+    if (this.tables === null) this.tables = run.program.tables();
     this.output = '';
     this.consoleLine.textContent = '';
     this.endedBox.hidden = true;
@@ -184,8 +191,41 @@ export class DemoPage {
     this.run = null;
     this.setPaused(false);
     this.exitCodeText.textContent = code === null ? '?' : String(code);
+    const meaning = code === null ? '' : this.errorMeaning(code);
+    if (meaning) this.exitCodeText.textContent += ` (${meaning})`;
     this.endedBox.hidden = false;
     this.observer.ended(code);
+  }
+
+  errorMeaning(code) {
+    return (this.tables && this.tables.meanings.get(code)) || '';
+  }
+
+  // What the studio asks of the page.
+  studioHost() {
+    return {
+      models: () => [...this.directory.files].map(([name, bytes]) => ({name, bytes})),
+      shown: () => this.directory.singleModel,
+      // The running demo reads the file again in place, keeping the motion; a file it does
+      // not show (another model alone, or the demo has ended) starts a new run.
+      show: (name, bytes) => {
+        this.directory.put(name, bytes);
+        const scene = this.tables !== null && this.tables.sceneFiles.has(name.toLowerCase());
+        const single = scene ? '' : name;
+        const run = this.run;
+        if (run !== null && single === this.directory.singleModel) {
+          return this.call(() => run.program.replace(name, bytes)) || 0;
+        }
+        this.directory.singleModel = single;
+        this.start();
+        return 0;
+      },
+      showScene: () => {
+        this.directory.restoreBundled();
+        this.start();
+      },
+      errorMeaning: (code) => this.errorMeaning(code),
+    };
   }
 
   say(text) {
@@ -219,7 +259,7 @@ export class DemoPage {
 
   listen(document) {
     window.addEventListener('keydown', (event) => {
-      if (isBrowserKey(event) || activatesControl(event)) return;
+      if (isBrowserKey(event) || activatesControl(event) || typesText(event)) return;
       if (this.run === null &&
           (event.repeat || isModifierOnly(event) || event.ctrlKey || event.altKey)) return;
       event.preventDefault();

@@ -112,6 +112,28 @@ export class DemoProgram {
     return ['refused', 'scene', 'single'][use];
   }
 
+  // The model file `name` (bytes) takes the place of the model it stands for in the running
+  // demo (the one shown alone, or the scene's of its name), keeping that model's motion.
+  // Returns 0, or the run-time error that keeps it from being read: the old model stays.
+  replace(name, bytes) {
+    this.module.FS.writeFile(name, bytes);
+    return this.module.ccall('wire_web_replace', 'number', ['number', 'string'],
+                             [this.host, name]);
+  }
+
+  // What the program knows of its scene and its ends, while it runs: the scene's file names
+  // (lower case) and the meaning of each run-time error number.
+  tables() {
+    const text = this.module.UTF8ToString(this.module._wire_web_tables());
+    const [names, errors] = text.split('\n\n');
+    const meanings = new Map();
+    for (const row of errors.split('\n').filter((line) => line !== '')) {
+      const tab = row.indexOf('\t');
+      meanings.set(Number(row.slice(0, tab)), row.slice(tab + 1));
+    }
+    return {sceneFiles: new Set(names.split('\n').map((name) => name.toLowerCase())), meanings};
+  }
+
   // The demo's directory as it is now: name -> bytes.
   files() {
     const files = new Map();

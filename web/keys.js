@@ -34,6 +34,11 @@ export function isModifierOnly(event) {
   return kModifiers.has(event.key);
 }
 
+// What is typed into a text field (the studio's pane) is text, not the demo's keys.
+export function typesText(event) {
+  return event.target instanceof Element && event.target.matches('textarea, input, select');
+}
+
 // Enter or Space on a focused control works that control, while the demo runs too.
 export function activatesControl(event) {
   const control = event.target;

@@ -6,6 +6,7 @@ export class ModelDirectory {
     this.files = new Map();
     // The file shown alone in the big box, or '' for the scene of four models.
     this.singleModel = '';
+    this.bundled = new Map();
     this.queue = Promise.resolve();
   }
 
@@ -18,6 +19,24 @@ export class ModelDirectory {
       const model = await fetch(new URL(url, indexUrl));
       if (model.ok) this.files.set(name, new Uint8Array(await model.arrayBuffer()));
     }));
+  }
+
+  // The bundled models as they came, for going back to them.
+  keepBundled() {
+    this.bundled = new Map(this.files);
+  }
+
+  restoreBundled() {
+    this.files = new Map(this.bundled);
+    this.singleModel = '';
+  }
+
+  // `name` holds `bytes` now, in place of any namesake in another case.
+  put(name, bytes) {
+    for (const other of [...this.files.keys()]) {
+      if (other !== name && other.toLowerCase() === name.toLowerCase()) this.files.delete(other);
+    }
+    this.files.set(name, bytes);
   }
 
   // Runs `task` after every adoption queued before it; its failure does not stop the queue.

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "demo/scene.h"
-#include "model/model_file_name.h"
 #include "platform/dos/find_file.h"
 
 namespace wire {
@@ -16,12 +15,6 @@ namespace {
 bool IsNameInDirectory(std::string_view name) {
   return !name.empty() && name.find('/') == std::string_view::npos &&
          name.find('\0') == std::string_view::npos && name != "." && name != "..";
-}
-
-bool NamesSceneModel(std::string_view name) {
-  return std::any_of(kSceneModels.begin(), kSceneModels.end(), [name](const ModelSettings& m) {
-    return EqualIgnoringAsciiCase(ModelFileName(m.name), name);
-  });
 }
 
 }  // namespace
@@ -38,7 +31,7 @@ DroppedModelUse AdoptDroppedModel(const std::filesystem::path& dir,
   for (const auto& namesake : namesakes) std::filesystem::remove(namesake, error);
   std::filesystem::rename(staged, dir / std::string(name), error);
   if (error) return DroppedModelUse::kRefused;
-  return NamesSceneModel(name) ? DroppedModelUse::kSceneModel : DroppedModelUse::kSingleModel;
+  return SceneModelOfFile(name) != nullptr ? DroppedModelUse::kSceneModel : DroppedModelUse::kSingleModel;
 }
 
 }  // namespace wire

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "demo/demo_error_sites.h"
+#include "model/model_file_name.h"
 #include "model/model_loader.h"
+#include "platform/dos/find_file.h"
 
 namespace wire {
 
@@ -17,6 +19,13 @@ void Adjust(WireModel& model, const ModelSettings& settings) {
 }
 
 }  // namespace
+
+const ModelSettings* SceneModelOfFile(std::string_view file_name) {
+  for (const ModelSettings& settings : kSceneModels) {
+    if (EqualIgnoringAsciiCase(ModelFileName(settings.name), file_name)) return &settings;
+  }
+  return nullptr;
+}
 
 WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir) {
   WireModel model(settings.left, settings.top, settings.width, settings.height);

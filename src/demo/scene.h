@@ -46,6 +46,10 @@ class Scene {
 // A model built and adjusted as the demo does it, read from `dir`.
 WireModel MakeSceneModel(const ModelSettings& settings, const std::filesystem::path& dir);
 
+// The scene's model that a file named `file_name` stands in for (its file name, in any case),
+// or nullptr.
+const ModelSettings* SceneModelOfFile(std::string_view file_name);
+
 // The model in `file`, standing in for the scene's model of `settings`: placed and shown as
 // that one is.
 WireModel MakeSceneModelFromFile(const ModelSettings& settings, const std::filesystem::path& file);

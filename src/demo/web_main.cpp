@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,12 +21,15 @@
 #include "demo/frame_loop.h"
 #include "demo/frame_step.h"
 #include "demo/scene.h"
-#include "platform/web/dom_key.h"
-#include "platform/present/given_time.h"
-#include "platform/machine/graphics.h"
+#include "model/model_file_name.h"
+#include "model/model_motion.h"
 #include "platform/dos/key_buffer.h"
+#include "platform/dos/run_error_meaning.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/machine/graphics.h"
+#include "platform/present/given_time.h"
 #include "platform/present/retrace_clock.h"
+#include "platform/web/dom_key.h"
 #include "platform/web/web_canvas.h"
 
 namespace wire {
@@ -58,6 +63,28 @@ class WebDemo {
     if (due.frames_run > 0) canvas_.Show(*due.shown);
     if (due.loop_ended) std::exit(EndDemo(graphics_, keys_));
     return static_cast<int>(due.frames_run);
+  }
+
+  // The model file `path` takes the place of the model it stands for (the one shown alone, or
+  // the scene's model of its name), with that model's motion, from the next frame on. Returns
+  // 0, or the number of the run-time error that keeps it from being read: the old model stays.
+  int Replace(const std::string& path) {
+    WireModel* target = single_ ? &*single_ : nullptr;
+    const ModelSettings* settings =
+        SceneModelOfFile(std::filesystem::path(path).filename().string());
+    if (!single_ && settings != nullptr) target = &scene_->Models()[settings - kSceneModels.data()];
+    if (target == nullptr) return 0;
+    // An edge of its own: the page shows what the number means, and the demo goes on.
+    try {
+      WireModel fresh = single_ ? MakeLoneModel(path) : MakeSceneModelFromFile(*settings, path);
+      SetMotion(fresh, MotionOf(*target));
+      *target = std::move(fresh);
+      return 0;
+    } catch (const RunError& error) {
+      return error.code();
+    } catch (const std::bad_alloc&) {
+      return kErrorOutOfMemory;
+    }
   }
 
   bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
@@ -122,6 +149,29 @@ EMSCRIPTEN_KEEPALIVE wire::WebDemo* wire_web_start(const char* single_model, dou
 
 EMSCRIPTEN_KEEPALIVE int wire_web_frame(wire::WebDemo* demo, double now_ms) {
   return wire::AtWebEdge([&] { return demo->Frame(now_ms); });
+}
+
+// The file names of the scene's models, a line each, and then, after an empty line, what each
+// run-time error number the demo can end with means: NUMBER, a tab and the words, a line each.
+// The page reads them once, while the program runs, for the runs that have ended.
+EMSCRIPTEN_KEEPALIVE const char* wire_web_tables() {
+  static const std::string tables = [] {
+    std::string text;
+    for (const wire::ModelSettings& model : wire::kSceneModels) {
+      text += wire::ModelFileName(model.name) + '\n';
+    }
+    text += '\n';
+    for (int code = 1; code < 256; ++code) {
+      const std::string_view meaning = wire::RunErrorMeaning(code);
+      if (!meaning.empty()) text += std::to_string(code) + '\t' + std::string(meaning) + '\n';
+    }
+    return text;
+  }();
+  return tables.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_replace(wire::WebDemo* demo, const char* path) {
+  return demo->Replace(path);
 }
 
 EMSCRIPTEN_KEEPALIVE double wire_web_frames(wire::WebDemo* demo) {

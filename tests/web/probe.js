@@ -58,6 +58,7 @@
       return probe.frames;
     },
     restart: () => page.start(),
+    get studio() { return page.studio; },
     adopt: (name, bytes) => page.adopt(name, bytes),
   };
   window.wiredemoProbe = probe;

@@ -74,4 +74,9 @@ CheckResult CheckModelFile(const std::filesystem::path& path) {
   return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path));
 }
 
+CheckResult CheckModelText(std::string_view bytes, std::string_view file_name) {
+  wire::TextReader reader(bytes);
+  return CheckText(reader, ModelBox::ForFileName(std::string(file_name)), std::nullopt);
+}
+
 }  // namespace sbtool

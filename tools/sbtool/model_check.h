@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/file_error.h"
@@ -23,5 +24,9 @@ struct CheckResult {
 // Reads the model file at `path` by the loader's rules and explains every quirk that makes
 // it load differently from how it reads. "-" reads standard input.
 CheckResult CheckModelFile(const std::filesystem::path& path);
+
+// Checks `bytes` as the model file `file_name` (which sets the box it is drawn in), without
+// any file: for a text that an editor holds.
+CheckResult CheckModelText(std::string_view bytes, std::string_view file_name);
 
 }  // namespace sbtool

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "demo/scene.h"
-#include "model/model_file_name.h"
 #include "platform/dos/run_error_meaning.h"
 #include "platform/dos/runtime_error.h"
 #include "sbtool/atomic_output.h"
@@ -17,13 +16,6 @@
 namespace sbtool {
 
 namespace {
-
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
 
 // "run-time error 214 (more than 16380 points or lines)": the report's number in words.
 std::string DescribeRunError(const wire::RunError& error) {
@@ -48,54 +40,38 @@ ModelViewer::ModelViewer(std::filesystem::path file, std::optional<std::filesyst
   if (!scene_dir) {
     models_.emplace_back(big_box.left, big_box.top, big_box.width, big_box.height);
   } else {
-    const std::string name = AsciiLower(file_.filename().string());
-    bool found = false;
+    const wire::ModelSettings* stand_in = wire::SceneModelOfFile(file_.filename().string());
+    if (stand_in == nullptr) {
+      setup_error_ = file_.filename().string() + " is named after none of the scene's models";
+      return;
+    }
     for (const wire::ModelSettings& settings : wire::kSceneModels) {
-      if (!found && name == AsciiLower(wire::ModelFileName(settings.name))) {
-        found = true;
+      if (&settings == stand_in) {
         file_model_ = models_.size();
         models_.emplace_back(settings.left, settings.top, settings.width, settings.height);
       } else {
         models_.push_back(wire::MakeSceneModel(settings, *scene_dir));
       }
     }
-    if (!found) {
-      setup_error_ = file_.filename().string() + " is named after none of the scene's models";
-      return;
-    }
   }
   step_.emplace(graphics_, models_);
   before_shown_ = Motions();
 }
 
-ModelViewer::Motion ModelViewer::MotionOf(const wire::WireModel& model) {
-  return {model.AngleX, model.AngleY, model.AngleZ, model.Phase};
-}
-
-void ModelViewer::SetMotion(wire::WireModel& model, const Motion& motion) {
-  model.SetAngles(motion.angle_x, motion.angle_y, motion.angle_z);
-  model.Phase = motion.phase;
-}
-
 std::vector<ModelViewer::Motion> ModelViewer::Motions() const {
   std::vector<Motion> motions;
-  for (const wire::WireModel& model : models_) motions.push_back(MotionOf(model));
+  for (const wire::WireModel& model : models_) motions.push_back(wire::MotionOf(model));
   return motions;
 }
 
 wire::WireModel ModelViewer::ReadModel() const {
   if (models_.size() == 1) return wire::MakeLoneModel(file_);
   // The stand-in is placed and shown as the scene's model of its name.
-  for (const wire::ModelSettings& settings : wire::kSceneModels) {
-    if (AsciiLower(file_.filename().string()) == AsciiLower(wire::ModelFileName(settings.name))) {
-      return wire::MakeSceneModelFromFile(settings, file_);
-    }
-  }
-  return wire::MakeLoneModel(file_);
+  return wire::MakeSceneModelFromFile(*wire::SceneModelOfFile(file_.filename().string()), file_);
 }
 
 bool ModelViewer::DrawFrame(const std::vector<Motion>& before, std::string& error) {
-  for (std::size_t i = 0; i < models_.size(); ++i) SetMotion(models_[i], before[i]);
+  for (std::size_t i = 0; i < models_.size(); ++i) wire::SetMotion(models_[i], before[i]);
   try {
     shown_ = step_->DrawNextFrame();
   } catch (const wire::RunError& failure) {
@@ -168,7 +144,7 @@ const wire::Page* ModelViewer::Step() {
 }
 
 void ModelViewer::Restart() {
-  for (wire::WireModel& model : models_) SetMotion(model, Motion{});
+  for (wire::WireModel& model : models_) wire::SetMotion(model, Motion{});
   step_.emplace(graphics_, models_);
   shown_frame_ = 0;
   before_shown_ = Motions();

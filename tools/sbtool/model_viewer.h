@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/frame_step.h"
+#include "model/model_motion.h"
 #include "model/wire_model.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/page.h"
@@ -62,14 +63,7 @@ class ModelViewer {
   WriteStatus SaveShown(const std::filesystem::path& dir, std::filesystem::path& saved) const;
 
  private:
-  struct Motion {
-    wire::Real angle_x = 0;
-    wire::Real angle_y = 0;
-    wire::Real angle_z = 0;
-    wire::Real phase = 0;
-  };
-  static Motion MotionOf(const wire::WireModel& model);
-  static void SetMotion(wire::WireModel& model, const Motion& motion);
+  using Motion = wire::ModelMotion;
   std::vector<Motion> Motions() const;
 
   // Draws the frame after the one whose motion is `before`; false after a run-time error,

@@ -9,6 +9,7 @@
 #include "model/model_file_name.h"
 #include "model/model_record.h"
 #include "platform/dos/find_file.h"
+#include "sbtool/double_chars.h"
 #include "sbtool/message.h"
 
 namespace sbtool {
@@ -27,10 +28,7 @@ ModelBox BoxOf(const wire::ModelSettings& model, wire::Real scale) {
 }
 
 std::string Number(wire::Real value) {
-  std::array<char, 32> text{};
-  const auto result =
-      std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::general, 6);
-  return std::string(text.data(), result.ptr);
+  return DoubleChars(value, std::chars_format::general, 6);
 }
 
 std::string WhereDrawn(const ModelBox& box) {

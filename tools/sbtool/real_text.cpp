@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/field_conversion.h"
+#include "sbtool/double_chars.h"
 
 namespace sbtool {
 namespace {
@@ -33,11 +34,7 @@ std::string NoLeadingZero(std::string text) {
 }
 
 std::string Written(wire::Real value, std::chars_format format, std::optional<int> precision) {
-  char text[400];
-  const std::to_chars_result result =
-      precision ? std::to_chars(text, text + sizeof text, value, format, *precision)
-                : std::to_chars(text, text + sizeof text, value, format);
-  const std::string written(text, result.ptr);
+  const std::string written = DoubleChars(value, format, precision);
   return format == std::chars_format::fixed ? NoLeadingZero(written) : ShortExponent(written);
 }
 

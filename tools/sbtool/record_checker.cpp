@@ -10,6 +10,7 @@
 #include "model/model_list.h"
 #include "model/model_point.h"
 #include "platform/dos/find_file.h"
+#include "sbtool/double_chars.h"
 #include "sbtool/message.h"
 
 namespace sbtool {
@@ -47,9 +48,7 @@ std::string ValueText(wire::Integer value) {
   return std::to_string(value);
 }
 std::string ValueText(wire::Real value) {
-  std::array<char, 32> text{};
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value);
-  return std::string(text.data(), result.ptr);
+  return DoubleChars(value);
 }
 
 template <typename Value>

@@ -1,0 +1,237 @@
+"""The page's model studio in a real headless chromium: typing redraws the picture as the
+desktop's sbtool renders the same text, the checker's diagnostics point at their place, Format
+gives sbtool fmt's bytes, a share link carries the model to another tab, Download gives the
+pane's text with CR LF, and text from anywhere is only ever text.
+
+Run as page_test.py is (WIREDEMO_SITE, WIREDEMO_SBTOOL)."""
+
+import asyncio
+import json
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_test  # noqa: E402
+from browser import Chromium, PageSession, StaticServer  # noqa: E402
+
+SITE, SBTOOL = page_test.SITE, page_test.SBTOOL
+
+TRIANGLE = ("Point       1       -90       -60         0\n"
+            "Point       2        90       -60         0\n"
+            "Point       3         0        90        40\n"
+            "Line         1        2\nLine         2        3\nLine         3        1\n")
+
+LOOSE = "A title\nPoint 1 -50 -50 0\nPoint 2 50 -50 0\nPoint 3 0 50 0\nLine 1 2\nLine 2 3\nLine 3 1\n"
+
+
+def scattered_points(count, seed=1):
+    """`count` points at places that compress as badly as a real model's, and a line each."""
+    state, records = seed, []
+    for number in range(1, count + 1):
+        fields = []
+        for _ in range(3):
+            state = (state * 1103515245 + 12345) % 2**31
+            fields.append(f"{(state % 30000) / 100 - 150:10.2f}")
+        records.append(f"Point     {number % 1000:3d}" + "".join(fields) + "\n")
+        records.append(f"Line       {number % 1000:3d}      {(number + 1) % 1000:3d}\n")
+    return "".join(records)
+
+
+def crlf(text):
+    return text.replace("\r\n", "\n").replace("\n", "\r\n")
+
+
+@unittest.skipUnless(SITE and os.path.exists(os.path.join(SITE, "index.html")),
+                     "WIREDEMO_SITE names no built page")
+class StudioTest(unittest.IsolatedAsyncioTestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = StaticServer(SITE).__enter__()
+        cls.browser = Chromium().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.__exit__()
+        cls.server.__exit__()
+
+    async def asyncSetUp(self):
+        asyncio.get_running_loop().set_debug(False)
+        self.tabs = []
+        self.page = await self.open_tab(self.server.url)
+
+    async def asyncTearDown(self):
+        for tab, session in self.tabs:
+            await session.__aexit__()
+            self.browser.close_tab(tab)
+
+    async def open_tab(self, url):
+        tab, socket_url = self.browser.new_tab()
+        session = await PageSession(socket_url).__aenter__()
+        self.tabs.append((tab, session))
+        await session.open(url)
+        return session
+
+    async def studio_ready(self, page):
+        await page.wait_for("wiredemo.studio.ready !== null")
+        await page.evaluate("wiredemo.studio.ready")
+        await page.wait_for("wiredemo.studio.counts !== null")
+
+    async def new_model(self, page, text, typed=True):
+        """A new model in the pane, alone in the big box, on a clock only the test moves."""
+        runs = await page.evaluate("wiredemo.runs")
+        await page.evaluate("wiredemo.useManualClock(1000)")
+        await page.evaluate("document.getElementById('studio-toggle').click()")
+        await self.studio_ready(page)
+        await page.evaluate("""(() => {
+          const picker = document.getElementById('studio-model');
+          picker.value = '';
+          picker.dispatchEvent(new Event('change'));
+        })()""")
+        await page.wait_for(f"wiredemo.runs > {runs}")
+        if typed:
+            await self.type_text(page, text)
+        else:
+            checks = await page.evaluate("wiredemo.studio.checks")
+            await page.evaluate(f"wiredemo.studio.edit({json.dumps(text)})")
+            await page.wait_for(f"wiredemo.studio.checks > {checks}")
+
+    async def type_text(self, page, text, at=None):
+        """Typed into the pane as a user types: the browser's own text input."""
+        checks = await page.evaluate("wiredemo.studio.checks")
+        await page.evaluate(f"""(() => {{
+          const pane = document.getElementById('model-text');
+          pane.focus();
+          const at = {json.dumps(at)} === null ? pane.value.length : {json.dumps(at)};
+          pane.setSelectionRange(at, at);
+        }})()""")
+        await page.send("Input.insertText", text=text)
+        await page.wait_for(f"wiredemo.studio.checks > {checks}")
+
+    def write(self, directory, name, text):
+        path = os.path.join(directory, name)
+        with open(path, "w", newline="") as file:
+            file.write(crlf(text))
+        return path
+
+    @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
+    async def test_typing_redraws_the_next_frame_as_render_draws_the_text(self):
+        await self.new_model(self.page, TRIANGLE)
+        session = page_test.PageTest()
+        session.page = self.page
+        await session.run_to_frame(30)
+        # One more point and line, typed mid-tumble: the next frame drawn is the new text's own,
+        # and the motion goes on (frame 31 of the edited file, not frame 1).
+        await self.type_text(self.page, "Point       4         0         0       120\n"
+                                        "Line         4        1\n")
+        await session.run_to_frame(32)
+        with tempfile.TemporaryDirectory() as directory:
+            path = self.write(directory, "Model.SB", TRIANGLE + "Point       4         0"
+                              "         0       120\nLine         4        1\n")
+            self.assertEqual(await session.shown_page(), page_test.desktop_frame(31, model=path))
+        self.assertIsNone(await self.page.evaluate("wiredemo.exitCode"))
+
+    async def test_a_bad_field_is_listed_and_choosing_it_marks_its_place(self):
+        await self.new_model(self.page, TRIANGLE.replace("       -60", "     -6O  ", 1))
+        diagnostics = await self.page.evaluate("wiredemo.studio.diagnostics")
+        bad = [d for d in diagnostics if d["code"] == "SB030"]
+        self.assertTrue(bad, diagnostics)
+        self.assertEqual((bad[0]["line"], bad[0]["first"]), (1, 27))
+        listed = await self.page.evaluate(
+            "[...document.querySelectorAll('#diagnostics button')].map((b) => b.textContent)")
+        self.assertTrue(any("SB030" in text and "line 1, column 27" in text for text in listed))
+        index = [i for i, d in enumerate(diagnostics) if d["code"] == "SB030"][0]
+        await self.page.evaluate(f"document.querySelectorAll('#diagnostics button')[{index}].click()")
+        selected = await self.page.evaluate("""(() => {
+          const pane = document.getElementById('model-text');
+          return [document.activeElement === pane, pane.selectionStart, pane.selectionEnd];
+        })()""")
+        self.assertEqual(selected, [True, 26, 33])
+
+    async def test_a_model_with_nothing_to_draw_says_why(self):
+        await self.new_model(self.page, "point 1 0 0 0\n")
+        summary = await self.page.evaluate(
+            "document.getElementById('studio-summary').textContent")
+        self.assertTrue(summary.startswith("0 points, 0 lines: line 1"), summary)
+        self.assertRegex(summary, r"\[SB0\d\d\]$")
+
+    @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
+    async def test_format_gives_the_bytes_of_sbtool_fmt(self):
+        await self.new_model(self.page, LOOSE)
+        await self.page.evaluate("wiredemo.studio.format()")
+        await self.page.wait_for("!document.getElementById('model-text').value.includes('Point 1')")
+        formatted = await self.page.evaluate(
+            "String.fromCharCode(...wiredemo.studio.fileBytes())")
+        with tempfile.TemporaryDirectory() as directory:
+            path = self.write(directory, "Model.SB", LOOSE)
+            result = page_test.sbtool("fmt", path)
+            self.assertEqual(result.returncode, 0, result)
+            self.assertEqual(formatted.encode("latin-1"), result.stdout)
+
+    async def test_a_share_link_carries_the_model_to_another_tab(self):
+        await self.new_model(self.page, TRIANGLE)
+        link = await self.page.evaluate("wiredemo.studio.share()")
+        self.assertTrue(link.startswith(self.server.url), link)
+        self.assertIn("#model=Model.SB&z=", link)
+        other = await self.open_tab(link)
+        await self.studio_ready(other)
+        text = await other.evaluate("document.getElementById('model-text').value")
+        self.assertEqual(text, TRIANGLE)
+        self.assertEqual(await other.evaluate("wiredemo.studio.counts"), {"points": 3, "lines": 3})
+        if SBTOOL:
+            await other.evaluate("wiredemo.useManualClock(1000)")
+            await other.evaluate("wiredemo.restart()")
+            session = page_test.PageTest()
+            session.page = other
+            await session.run_to_frame(21)
+            with tempfile.TemporaryDirectory() as directory:
+                path = self.write(directory, "Model.SB", TRIANGLE)
+                self.assertEqual(await session.shown_page(),
+                                 page_test.desktop_frame(20, model=path))
+
+    async def test_a_model_too_large_for_a_link_says_so(self):
+        # Pasted rather than typed: typing a whole model takes the browser far too long.
+        await self.new_model(self.page, scattered_points(2000), typed=False)
+        self.assertIsNone(await self.page.evaluate("wiredemo.studio.share()"))
+        status = await self.page.evaluate("document.getElementById('studio-status').textContent")
+        self.assertIn("Too large to share as a link", status)
+
+    async def test_download_gives_the_pane_with_cr_lf(self):
+        with tempfile.TemporaryDirectory() as downloads:
+            await self.page.send("Browser.setDownloadBehavior", behavior="allow",
+                                 downloadPath=downloads)
+            await self.new_model(self.page, TRIANGLE)
+            await self.page.evaluate("document.getElementById('studio-download').click()")
+            path = os.path.join(downloads, "Model.SB")
+            for _ in range(250):
+                if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+                    break
+                await asyncio.sleep(0.02)
+            with open(path, "rb") as file:
+                self.assertEqual(file.read(), crlf(TRIANGLE).encode())
+
+    async def test_text_from_a_link_is_never_markup(self):
+        hostile = "<img src=x onerror=\"window.pwned=1\"> a comment\n" + TRIANGLE
+        await self.new_model(self.page, hostile)
+        link = await self.page.evaluate("wiredemo.studio.share()")
+        other = await self.open_tab(link)
+        await self.studio_ready(other)
+        self.assertEqual(await other.evaluate("document.getElementById('model-text').value"),
+                         hostile)
+        self.assertEqual(await other.evaluate("document.querySelectorAll('img').length"), 0)
+        self.assertIsNone(await other.evaluate("window.pwned === undefined ? null : 1"))
+
+    async def test_back_to_the_four_models(self):
+        await self.new_model(self.page, TRIANGLE)
+        runs = await self.page.evaluate("wiredemo.runs")
+        await self.page.evaluate("document.getElementById('studio-back').click()")
+        await self.page.wait_for(f"wiredemo.runs > {runs}")
+        await self.studio_ready(self.page)
+        self.assertEqual(await self.page.evaluate("wiredemo.studio.name()"), "ThreeD.SB")
+        self.assertEqual(await self.page.evaluate(
+            "document.getElementById('studio-model').options.length"), 5)
+
+
+if __name__ == "__main__":
+    unittest.main()
