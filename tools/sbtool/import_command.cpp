@@ -10,6 +10,7 @@
 #include "sbtool/commands.h"
 #include "sbtool/file_name_check.h"
 #include "sbtool/mesh_import.h"
+#include "sbtool/message.h"
 
 namespace sbtool {
 namespace {
@@ -27,7 +28,8 @@ struct ImportJob {
 };
 
 void Describe(const ImportJob& job, const ImportResult& result) {
-  std::cerr << "sbtool import: " << result.points << " points, " << result.lines << " lines";
+  std::cerr << "sbtool import: " << Count(result.points, "point") << ", "
+            << Count(result.lines, "line");
   if (result.simplified)
     std::cerr << "; note: simplified from " << result.mesh_points << " points and "
               << result.mesh_edges << " edges to fit " << job.options.max_points << " points";

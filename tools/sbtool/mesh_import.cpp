@@ -15,9 +15,8 @@ constexpr std::size_t kMaxNameShown = 120;
 std::string Header(const std::string& path, const ImportResult& result) {
   std::string name = Printable(std::filesystem::path(path).filename().string());
   if (name.size() > kMaxNameShown) name = name.substr(0, kMaxNameShown) + "...";
-  std::string text =
-      Message({"Imported from ", name, " by sbtool import\r\n", std::to_string(result.points),
-               " points, ", std::to_string(result.lines), " lines"});
+  std::string text = Message({"Imported from ", name, " by sbtool import\r\n",
+                              Count(result.points, "point"), ", ", Count(result.lines, "line")});
   if (result.simplified)
     text += Message({"; simplified from ", std::to_string(result.mesh_points), " points, ",
                      std::to_string(result.mesh_edges), " edges"});
@@ -44,6 +43,7 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
     return result;
   }
   if (fitted->edges.empty()) {
+    // Only a feature angle leaves a mesh with faces without edges.
     result.error = Message({path,
                             ": no edge is left to draw: the faces meet at no more than the "
                             "feature angle"});
