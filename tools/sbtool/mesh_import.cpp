@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "sbtool/mesh_fit.h"
-#include "sbtool/mesh_reader.h"
 #include "sbtool/message.h"
 
 namespace sbtool {
@@ -32,8 +31,13 @@ void TurnToYUp(Mesh& mesh) {
 
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
   ImportResult result;
-  std::optional<Mesh> mesh = ReadMesh(path, result.error);
-  if (!mesh) return result;
+  MeshRead read = ReadMeshApart(path, options.reader_limits);
+  result.reader_messages = std::move(read.messages);
+  std::optional<Mesh>& mesh = read.mesh;
+  if (!mesh) {
+    result.error = std::move(read.error);
+    return result;
+  }
   if (options.up == UpAxis::kZ) TurnToYUp(*mesh);
   const FitLimits limits{options.max_points, kMaxModelLines, options.feature_angle_deg};
   const std::optional<FittedMesh> fitted = FitMesh(*mesh, limits);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "sbtool/mesh_reader.h"
+
+namespace sbtool {
+
+// What the process that reads a mesh may use. The import library parses dozens of formats
+// from files that come from anywhere; a file that crashes it, loops it or makes it swallow
+// the machine's memory must not take sbtool with it.
+struct ReaderLimits {
+  static constexpr std::size_t kDefaultMemoryMib = 4096;
+  static constexpr unsigned kDefaultSeconds = 60;
+  // The library opens the mesh and the few files it names (buffers, materials).
+  static constexpr unsigned kOpenFiles = 64;
+
+  std::size_t memory_mib = kDefaultMemoryMib;  // address space
+  unsigned seconds = kDefaultSeconds;          // both processor and wall-clock time
+};
+
+// Reads the mesh file at `path` as ReadMesh does, after checking that it is a regular file in
+// one of MeshFormats() (by its name and its first bytes), in a child process with `limits` on
+// its address space, processor time and open files; this process waits at most
+// `limits.seconds` of wall-clock time for it and then ends it. A child that crashes, is ended
+// or breaks a limit gives "cannot read PATH: the mesh reader failed (why)". A signal that ends
+// this process ends the child too.
+MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits);
+
+}  // namespace sbtool
