@@ -61,23 +61,28 @@ bool IsOff(std::string_view head, std::size_t) {
 
 // glTF is a JSON object; its binary form starts with "glTF".
 bool IsGltf(std::string_view head, std::size_t) {
-  if (head.starts_with("glTF")) return true;
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
   return SkipBlanks(head).starts_with('{');
+}
+
+bool IsGlb(std::string_view head, std::size_t) {
+  return head.starts_with("glTF");
 }
 
 constexpr std::array<std::string_view, 1> kObj = {".obj"};
 constexpr std::array<std::string_view, 1> kStl = {".stl"};
 constexpr std::array<std::string_view, 1> kPly = {".ply"};
 constexpr std::array<std::string_view, 1> kOff = {".off"};
-constexpr std::array<std::string_view, 2> kGltf = {".gltf", ".glb"};
+constexpr std::array<std::string_view, 1> kGltf = {".gltf"};
+constexpr std::array<std::string_view, 1> kGlb = {".glb"};
 
 constexpr std::array kFormats = {
     MeshFormat{"OBJ", kObj, IsObj, "text"},
     MeshFormat{"STL", kStl, IsStl, "\"solid\", or a binary STL's size for its triangle count"},
     MeshFormat{"PLY", kPly, IsPly, "\"ply\" on the first line and a header ending in end_header"},
     MeshFormat{"OFF", kOff, IsOff, "\"OFF\" (or COFF, NOFF, STOFF...) as its first word"},
-    MeshFormat{"glTF", kGltf, IsGltf, "a JSON object, or \"glTF\" for the binary form"},
+    MeshFormat{"glTF", kGltf, IsGltf, "a JSON object"},
+    MeshFormat{"glTF", kGlb, IsGlb, "\"glTF\", as a binary glTF does"},
 };
 
 std::string LowerCase(std::string text) {
@@ -96,8 +101,11 @@ std::string MeshFormatList() {
   std::string names;
   std::string endings;
   for (std::size_t i = 0; i < kFormats.size(); ++i) {
-    const bool last = i + 1 == kFormats.size();
-    names += Message({i == 0 ? "" : last ? " and " : ", ", kFormats[i].name});
+    // A format whose forms have rows of their own is named once.
+    const bool named = i > 0 && kFormats[i - 1].name == kFormats[i].name;
+    const bool last = i + 1 == kFormats.size() ||
+                      (i + 2 == kFormats.size() && kFormats[i + 1].name == kFormats[i].name);
+    if (!named) names += Message({i == 0 ? "" : last ? " and " : ", ", kFormats[i].name});
     for (const std::string_view ending : kFormats[i].extensions)
       endings += Message({endings.empty() ? "" : ", ", ending});
   }

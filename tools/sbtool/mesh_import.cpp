@@ -30,17 +30,22 @@ void TurnToYUp(Mesh& mesh) {
 }  // namespace
 
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
-  ImportResult result;
   MeshRead read = ReadMeshApart(path, options.reader_limits);
-  result.reader_messages = std::move(read.messages);
-  std::optional<Mesh>& mesh = read.mesh;
-  if (!mesh) {
+  ImportResult result;
+  if (read.mesh) {
+    result = ModelOfMesh(std::move(*read.mesh), path, options);
+  } else {
     result.error = std::move(read.error);
-    return result;
   }
-  if (options.up == UpAxis::kZ) TurnToYUp(*mesh);
+  result.reader_messages = std::move(read.messages);
+  return result;
+}
+
+ImportResult ModelOfMesh(Mesh mesh, const std::string& path, const ImportOptions& options) {
+  ImportResult result;
+  if (options.up == UpAxis::kZ) TurnToYUp(mesh);
   const FitLimits limits{options.max_points, kMaxModelLines, options.feature_angle_deg};
-  const std::optional<FittedMesh> fitted = FitMesh(*mesh, limits);
+  const std::optional<FittedMesh> fitted = FitMesh(mesh, limits);
   if (!fitted) {
     result.error = Message({path, ": cannot be simplified to ", std::to_string(options.max_points),
                             " points and ", std::to_string(kMaxModelLines), " lines"});

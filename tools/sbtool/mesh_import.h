@@ -49,4 +49,7 @@ inline constexpr std::size_t kMaxModelLines = wire::ModelList<wire::ModelPoint>:
 // than kMaxModelLines.
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options);
 
+// The model of `mesh`, read from `path`, as ImportMesh makes it (without the reader's messages).
+ImportResult ModelOfMesh(Mesh mesh, const std::string& path, const ImportOptions& options);
+
 }  // namespace sbtool

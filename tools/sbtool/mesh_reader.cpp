@@ -138,10 +138,14 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
     throw std::bad_alloc();
   read.messages = log.Messages();
   if (!refusal.empty()) read.error = Failure(path, refusal);
-  if (!read.error.empty()) return read;
-  if (scene == nullptr) {
+  if (read.error.empty() && scene == nullptr)
     read.error =
         Failure(path, io->ok() ? importer.GetErrorString() : "its folder cannot be opened");
+  if (!read.error.empty()) {
+    // The error that ended the read is said once, as the error.
+    std::erase_if(read.messages, [&](const std::string& message) {
+      return message.starts_with("error: ") && read.error.ends_with(message.substr(7));
+    });
     return read;
   }
   Mesh mesh;
