@@ -85,5 +85,36 @@ TEST(SbtoolFmtTest, AFailedWriteOrReadIsAnError) {
   EXPECT_NE(RunProcess({SBTOOL_EXE, "fmt", "-i", "-"}, dir.path()).exit_code, 0);
 }
 
+TEST(SbtoolFmtTest, InPlaceLeavesAReadOnlyOrHardLinkedFileAloneWithoutForce) {
+  // Given files whose rewriting by a rename would go unnoticed: one nobody may write (which
+  // the superuser running the tests could), and one with a second hard link.
+  const test::TempDir dir;
+  const fs::path read_only = dir.Write("Locked.SB", kLoose);
+  fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read);
+  const fs::path linked = dir.Write("Linked.SB", kLoose);
+  fs::create_hard_link(linked, dir.path() / "Other.SB");
+  struct Case {
+    const char* file;
+    std::string refusal;
+  };
+  for (const Case& c : {Case{"Locked.SB", "will not replace Locked.SB: it is read-only"},
+                        Case{"Linked.SB", "will not replace Linked.SB: it has 2 hard links"}}) {
+    SCOPED_TRACE(c.file);
+    test::Command command;
+    command.argv = {SBTOOL_EXE, "fmt", "-i", c.file};
+    command.dir = dir.path();
+    const test::CommandResult refused = test::Run(command);
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("sbtool fmt: " + c.refusal), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadBytes(dir.path() / c.file), kLoose);
+    // Asked to, it rewrites the file; the other link keeps the old text.
+    command.argv.push_back("--force");
+    EXPECT_EQ(test::Run(command).exit_code, 0);
+    EXPECT_EQ(ReadBytes(dir.path() / c.file), kFormatted);
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "Other.SB"), kLoose);
+}
+
 }  // namespace
 }  // namespace wire
