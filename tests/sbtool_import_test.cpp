@@ -364,6 +364,13 @@ TEST(SbtoolImportTest, AReaderThatCrashesOrFailsIsReportedAndSbtoolGoesOn) {
             std::string::npos)
       << nested.err;
   EXPECT_EQ(EntryCount(dir.path()), 2u);
+  // A face count that asks for terabytes.
+  const std::string bomb = (kMeshes / "invalid/OutOfMemory.off").string();
+  const auto memory = Import(dir.path(), {bomb, "-o", "N.SB"});
+  EXPECT_EQ(memory.exit_code, 2);
+  EXPECT_NE(memory.err.find("sbtool import: cannot read " + bomb + ": the mesh reader failed ("),
+            std::string::npos)
+      << memory.err;
 }
 
 TEST(SbtoolImportTest, WhatTheMeshReaderWarnsOfIsShown) {

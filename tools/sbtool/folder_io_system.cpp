@@ -152,7 +152,8 @@ Assimp::IOStream* FolderIoSystem::Open(const char* file, const char* mode) {
   }
   const int fd = OpenBeneath(file, why, refused);
   if (fd < 0) {
-    refused_(Message({refused ? "will not open '" : "cannot open '", Printable(file), "': ", why}));
+    // A file that is not there is the library's to report (a missing material is no error).
+    if (refused) refused_(Message({"will not open '", Printable(file), "': ", why}));
     return nullptr;
   }
   struct stat info {};

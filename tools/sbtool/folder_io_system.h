@@ -11,7 +11,8 @@ namespace sbtool {
 // below the mesh's folder and nothing else. Names are taken relative to that folder; an
 // absolute name, one whose ".." or symbolic links lead out of the folder, and a URI (a remote
 // one, or any other the library left for the file system) are refused, and `refused` is told
-// why. The library reads data: URIs itself.
+// why (a file that is simply not there is left to the library to report). The library reads
+// data: URIs itself.
 class FolderIoSystem : public Assimp::IOSystem {
  public:
   using RefusalSink = std::function<void(const std::string& reason)>;

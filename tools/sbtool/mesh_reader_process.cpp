@@ -157,14 +157,17 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
   Limit(RLIMIT_CPU, limits.seconds, limits.seconds + 1);
   Limit(RLIMIT_NOFILE, ReaderLimits::kOpenFiles, ReaderLimits::kOpenFiles);
   Limit(RLIMIT_CORE, 0, 0);
+  const std::string out_of_memory =
+      ReaderFailure(path, Message({"it needed more than the ", std::to_string(limits.memory_mib),
+                                   " MiB of memory it may use; --memory-limit raises that"}));
   MeshRead read;
   try {
     read = ReadMesh(path, format);
+    // The library catches what it throws and keeps only the text.
+    if (read.error.ends_with(": std::bad_alloc")) read.error = out_of_memory;
   } catch (const std::bad_alloc&) {
     read = MeshRead{};
-    read.error =
-        ReaderFailure(path, Message({"it needed more than the ", std::to_string(limits.memory_mib),
-                                     " MiB of memory it may use; --memory-limit raises that"}));
+    read.error = out_of_memory;
   }
   ::_exit(WriteAll(fd, Encode(read)) ? 0 : 1);
 }
