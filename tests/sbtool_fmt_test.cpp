@@ -116,5 +116,36 @@ TEST(SbtoolFmtTest, InPlaceLeavesAReadOnlyOrHardLinkedFileAloneWithoutForce) {
   EXPECT_EQ(ReadBytes(dir.path() / "Other.SB"), kLoose);
 }
 
+TEST(SbtoolFmtTest, InPlaceDoesNotQuietlyGiveAnotherUsersFileToItsWriter) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs the superuser";
+  // Given a shared folder and a file of the superuser's that anyone may write, when another
+  // user formats it in place, then it stays the superuser's file and unchanged.
+  const test::TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all);
+  const fs::path file = dir.Write("Shared.SB", kLoose);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::group_write | fs::perms::others_read |
+                            fs::perms::others_write);
+  test::Command command;
+  command.argv = {"/usr/bin/setpriv",
+                  "--reuid=65534",
+                  "--regid=65534",
+                  "--clear-groups",
+                  SBTOOL_EXE,
+                  "fmt",
+                  "-i",
+                  "Shared.SB"};
+  command.dir = dir.path();
+  const test::CommandResult refused = test::Run(command);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("will not replace Shared.SB: it belongs to another user"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(ReadBytes(file), kLoose);
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 0u);
+}
+
 }  // namespace
 }  // namespace wire
