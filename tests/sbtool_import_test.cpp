@@ -338,6 +338,10 @@ TEST(SbtoolImportTest, TheMeshReaderOpensOnlyFilesAtOrBelowTheMeshsFolder) {
     SCOPED_TRACE(c.uri);
     dir.Write("sub/mesh.gltf", TriangleGltf(c.uri));
     const auto result = Import(dir.path(), {"sub/mesh.gltf", "-o", "T.SB"});
+    // A link to the mesh from elsewhere reads what the mesh itself reads.
+    if (!fs::exists(dir.path() / "link.gltf"))
+      fs::create_symlink("sub/mesh.gltf", dir.path() / "link.gltf");
+    EXPECT_EQ(Import(dir.path(), {"link.gltf", "-o", "T.SB"}).exit_code, result.exit_code);
     if (c.refusal.empty()) {
       EXPECT_EQ(result.exit_code, 0) << result.err;
       continue;

@@ -111,7 +111,10 @@ std::string Failure(const std::string& path, std::string_view why) {
 MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   MeshRead read;
   ImportLog log;
-  const std::filesystem::path file(path);
+  // The folder is the one the mesh really is in: the user named the mesh, links and all.
+  std::error_code ignored;
+  std::filesystem::path file = std::filesystem::canonical(path, ignored);
+  if (file.empty()) file = path;
   Assimp::Importer importer;
   const auto removed = KeepOnlyReadersOf(importer, format);
   // A refused file fails the read, even where the library would go on without it (or with a
