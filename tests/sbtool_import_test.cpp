@@ -16,6 +16,7 @@
 #include "model/model_loader.h"
 #include "page_pixels.h"
 #include "sbtool/frame_source.h"
+#include "sbtool/mesh_reader_process.h"
 #include "sbtool/model_check.h"
 #include "sbtool/model_format.h"
 #include "test_support.h"
@@ -368,11 +369,17 @@ TEST(SbtoolImportTest, AReaderThatCrashesOrFailsIsReportedAndSbtoolGoesOn) {
             std::string::npos)
       << nested.err;
   EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+TEST(SbtoolImportTest, AReaderThatAsksForTooMuchMemoryIsStopped) {
+  if (!sbtool::kReaderAddressSpaceLimited) GTEST_SKIP() << "this build has no memory limit";
+  const test::TempDir dir;
   // A face count that asks for terabytes.
   const std::string bomb = (kMeshes / "invalid/OutOfMemory.off").string();
   const auto memory = Import(dir.path(), {bomb, "-o", "N.SB"});
   EXPECT_EQ(memory.exit_code, 2);
-  EXPECT_NE(memory.err.find("sbtool import: cannot read " + bomb + ": the mesh reader failed ("),
+  EXPECT_NE(memory.err.find("sbtool import: cannot read " + bomb +
+                            ": the mesh reader failed (it needed more than the 4096 MiB"),
             std::string::npos)
       << memory.err;
 }

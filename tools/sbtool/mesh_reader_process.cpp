@@ -19,20 +19,6 @@
 namespace sbtool {
 namespace {
 
-// The sanitizers reserve terabytes of address space for their shadow memory: a limit on it
-// would stop the reader before it starts, so those builds go without.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLimitAddressSpace = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kLimitAddressSpace = false;
-#else
-constexpr bool kLimitAddressSpace = true;
-#endif
-#else
-constexpr bool kLimitAddressSpace = true;
-#endif
-
 constexpr std::size_t kMib = 1024 * 1024;
 
 std::string Failure(const std::string& path, std::string_view why) {
@@ -152,7 +138,8 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
   // The library writes nothing of its own to the user's terminal: its messages come back here.
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, standard);
-  if (kLimitAddressSpace) Limit(RLIMIT_AS, limits.memory_mib * kMib, limits.memory_mib * kMib);
+  if (kReaderAddressSpaceLimited)
+    Limit(RLIMIT_AS, limits.memory_mib * kMib, limits.memory_mib * kMib);
   // Past the soft limit SIGXCPU ends it; the hard one is there should that be caught.
   Limit(RLIMIT_CPU, limits.seconds, limits.seconds + 1);
   Limit(RLIMIT_NOFILE, ReaderLimits::kOpenFiles, ReaderLimits::kOpenFiles);
