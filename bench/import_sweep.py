@@ -120,6 +120,13 @@ def main():
            args.time_limit))
     for outcome, count in sorted(counts.items(), key=lambda item: -item[1]):
         print("  %-20s %d" % (outcome, count))
+    reasons = {}
+    for outcome, _, _, _, err in results:
+        if outcome == "reader failed":
+            reason = err.split("the mesh reader failed (", 1)[1].split(";")[0].rstrip(")")
+            reasons[reason] = reasons.get(reason, 0) + 1
+    for reason, count in sorted(reasons.items(), key=lambda item: -item[1]):
+        print("    %-38s %d" % (reason, count))
     print("slowest:")
     for outcome, elapsed, mesh, extra, _ in sorted(results, key=lambda r: -r[1])[:5]:
         print("  %6.2f s  %s  %s %s" % (elapsed, outcome, os.path.relpath(mesh, args.models)

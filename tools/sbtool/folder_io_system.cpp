@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <assimp/IOStream.hpp>
 #include <cctype>
 #include <cerrno>
@@ -28,9 +29,8 @@ class FileStream : public Assimp::IOStream {
 
   std::size_t Read(void* buffer, std::size_t size, std::size_t count) override {
     if (size == 0 || count == 0) return 0;
-    const std::size_t wanted = count > (size_ - std::min(position_, size_)) / size
-                                   ? (size_ - std::min(position_, size_)) / size
-                                   : count;
+    // Whole items only, as fread gives them.
+    const std::size_t wanted = std::min(count, (size_ - position_) / size);
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < wanted * size) {

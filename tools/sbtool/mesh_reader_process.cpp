@@ -194,6 +194,24 @@ bool ReadHead(const std::string& path, std::string& head, std::size_t& size, std
   return true;
 }
 
+// Reads what comes from `fd` until its end into `answer`; false when `deadline` comes first.
+bool ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline, std::string& answer) {
+  char buffer[64 * 1024];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd wait{fd, POLLIN, 0};
+    const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;  // the deadline is looked at above
+    if (ready < 0) return true;                                 // what came is all there is
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
 MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
@@ -224,26 +242,9 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
     read.error = ReaderFailure(path, std::strerror(errno));
     return read;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
   std::string answer;
-  bool timed_out = false;
-  char buffer[64 * 1024];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timed_out = true;
-      break;
-    }
-    pollfd wait{fds[0], POLLIN, 0};
-    const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) continue;  // the deadline is looked at above
-    const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    answer.append(buffer, static_cast<std::size_t>(n));
-  }
+  const bool timed_out = !ReadAnswer(
+      fds[0], std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds), answer);
   ::close(fds[0]);
   if (timed_out) ::kill(child, SIGKILL);
   int status = 0;
