@@ -52,23 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (float& c : p) c = static_cast<float>(static_cast<std::int8_t>(in.Byte())) * scale;
     mesh.positions.push_back(p);
   }
-  // The reader's promise: faces of two or more distinct indexes in range, no corner repeated
-  // next to itself.
+  // Faces as the reader makes them: indexes in range, no corner repeated next to itself.
   while (!in.empty()) {
     const std::size_t corners = 2 + in.Byte() % (kMaxFaceSize - 1);
     const std::size_t start = mesh.indices.size();
-    for (std::size_t k = 0; k < corners; ++k) {
-      const std::uint32_t index = in.Word() % positions;
-      if (mesh.indices.size() > start && mesh.indices.back() == index) continue;
-      mesh.indices.push_back(index);
-    }
-    if (mesh.indices.size() - start > 2 && mesh.indices.back() == mesh.indices[start])
-      mesh.indices.pop_back();
-    if (mesh.indices.size() - start < 2) {
-      mesh.indices.resize(start);
-      continue;
-    }
-    mesh.face_sizes.push_back(static_cast<std::uint32_t>(mesh.indices.size() - start));
+    for (std::size_t k = 0; k < corners; ++k) mesh.indices.push_back(in.Word() % positions);
+    sbtool::EndFace(mesh, start);
   }
   if (mesh.face_sizes.empty()) return -1;
 

@@ -67,18 +67,9 @@ bool AddMesh(const aiMesh& source, PositionWelder& welder, Mesh& mesh) {
     const std::size_t start = mesh.indices.size();
     for (unsigned k = 0; k < face.mNumIndices; ++k) {
       if (face.mIndices[k] >= source.mNumVertices) return false;
-      const std::uint32_t index = index_of[face.mIndices[k]];
-      if (mesh.indices.size() > start && mesh.indices.back() == index) continue;
-      mesh.indices.push_back(index);
+      mesh.indices.push_back(index_of[face.mIndices[k]]);
     }
-    if (mesh.indices.size() - start > 2 && mesh.indices.back() == mesh.indices[start])
-      mesh.indices.pop_back();
-    const std::size_t size = mesh.indices.size() - start;
-    if (size < 2) {
-      mesh.indices.resize(start);
-      continue;
-    }
-    mesh.face_sizes.push_back(static_cast<std::uint32_t>(size));
+    EndFace(mesh, start);
   }
   return true;
 }
