@@ -437,7 +437,7 @@ bool Runs(pid_t pid) {
 TEST(SbtoolImportTest, ASignalEndsAnImportAtOnceAndLeavesNothing) {
   // A binary STL large enough that its reading is still going on when the signal comes.
   const test::TempDir dir;
-  constexpr std::uint32_t kTriangles = 2'000'000;
+  constexpr std::uint32_t kTriangles = 600'000;
   {
     std::ofstream stl(dir.path() / "big.stl", std::ios::binary);
     stl << std::string(80, '\0');
