@@ -57,12 +57,11 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
   AtomicOutput out(options.in_place ? std::string_view(file) : AtomicOutput::kStandardStream, {},
                    STDOUT_FILENO,
                    options.force ? AtomicOutput::Sharing::kMayBreak : AtomicOutput::Sharing::kKeep);
-  const bool refused = !out.ok();
   out.Write(formatted.text);
   const WriteStatus status = out.Commit();
   if (status.ok()) return 0;
   std::cerr << "sbtool fmt: " << status.error << '\n';
-  if (refused && status.error.starts_with("will not replace"))
+  if (!options.force && status.error.starts_with("will not replace"))
     std::cerr << "sbtool fmt: --force rewrites it all the same\n";
   return kExitError;
 }
