@@ -93,11 +93,11 @@ std::vector<std::unique_ptr<Assimp::BaseImporter>> KeepOnlyReadersOf(Assimp::Imp
   return removed;
 }
 
-std::string Failure(const std::string& path, std::string_view why) {
+}  // namespace
+
+std::string CannotRead(const std::string& path, std::string_view why) {
   return Message({"cannot read ", path, ": ", why});
 }
-
-}  // namespace
 
 MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   MeshRead read;
@@ -125,16 +125,16 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   } catch (const std::bad_alloc&) {
     throw;  // not a fault of the mesh: the reader's caller reports it
   } catch (const std::exception& e) {
-    read.error = Failure(path, e.what());
+    read.error = CannotRead(path, e.what());
   }
   // The library turns an exception of its own parsing into its error text.
   if (scene == nullptr && std::string_view(importer.GetErrorString()) == std::bad_alloc().what())
     throw std::bad_alloc();
   read.messages = log.Messages();
-  if (!refusal.empty()) read.error = Failure(path, refusal);
+  if (!refusal.empty()) read.error = CannotRead(path, refusal);
   if (read.error.empty() && scene == nullptr)
     read.error =
-        Failure(path, io->ok() ? importer.GetErrorString() : "its folder cannot be opened");
+        CannotRead(path, io->ok() ? importer.GetErrorString() : "its folder cannot be opened");
   if (!read.error.empty()) {
     // The error that ended the read is said once, as the error.
     std::erase_if(read.messages, [&](const std::string& message) {
@@ -146,9 +146,9 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   PositionWelder welder(mesh);
   for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
     if (!AddMesh(*scene->mMeshes[m], welder, mesh)) {
-      read.error = Failure(path,
-                           "a vertex position is not a finite number, or a face names a vertex "
-                           "that is not there");
+      read.error = CannotRead(path,
+                              "a vertex position is not a finite number, or a face names a vertex "
+                              "that is not there");
       return read;
     }
   }

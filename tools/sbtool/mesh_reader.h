@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sbtool/mesh.h"
@@ -15,6 +16,9 @@ struct MeshRead {
   std::string error;                  // when there is no mesh: "cannot read PATH: ..."
   std::vector<std::string> messages;  // "warning: ...", "error: ..."
 };
+
+// "cannot read PATH: WHY", the error of a mesh that is not read.
+std::string CannotRead(const std::string& path, std::string_view why);
 
 // Reads the mesh file at `path`, known to be in `format`, in this process, with only that
 // format's reader of the import library and only files at or below the mesh's folder (see

@@ -21,12 +21,8 @@ namespace {
 
 constexpr std::size_t kMib = 1024 * 1024;
 
-std::string Failure(const std::string& path, std::string_view why) {
-  return Message({"cannot read ", path, ": ", why});
-}
-
 std::string ReaderFailure(const std::string& path, std::string_view why) {
-  return Failure(path, Message({"the mesh reader failed (", why, ")"}));
+  return CannotRead(path, Message({"the mesh reader failed (", why, ")"}));
 }
 
 // The child's answer on the pipe: the error, the messages, then the mesh if there is one,
@@ -147,16 +143,18 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
   const std::string out_of_memory =
       ReaderFailure(path, Message({"it needed more than the ", std::to_string(limits.memory_mib),
                                    " MiB of memory it may use; --memory-limit raises that"}));
-  MeshRead read;
+  std::string answer;
   try {
-    read = ReadMesh(path, format);
+    MeshRead read = ReadMesh(path, format);
     // The library catches what it throws and keeps only the text.
     if (read.error.ends_with(": std::bad_alloc")) read.error = out_of_memory;
+    answer = Encode(read);
   } catch (const std::bad_alloc&) {
-    read = MeshRead{};
+    MeshRead read;
     read.error = out_of_memory;
+    answer = Encode(read);
   }
-  ::_exit(WriteAll(fd, Encode(read)) ? 0 : 1);
+  ::_exit(WriteAll(fd, answer) ? 0 : 1);
 }
 
 // Why the child ended without an answer.
@@ -174,11 +172,11 @@ std::string Ending(int status, const ReaderLimits& limits) {
 // The mesh's first bytes, after checking it is a regular file (a FIFO would block the read).
 bool ReadHead(const std::string& path, std::string& head, std::size_t& size, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return error = Failure(path, std::strerror(errno)), false;
+  if (fd < 0) return error = CannotRead(path, std::strerror(errno)), false;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(fd);
-    return error = Failure(path, "it is not a regular file"), false;
+    return error = CannotRead(path, "it is not a regular file"), false;
   }
   size = static_cast<std::size_t>(info.st_size);
   head.resize(std::min(size, kMeshHeadBytes));
@@ -222,7 +220,7 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
   std::string why;
   const MeshFormat* format = MeshFormatOf(path, head, size, why);
   if (format == nullptr) {
-    read.error = Failure(path, why);
+    read.error = CannotRead(path, why);
     return read;
   }
   int fds[2];
