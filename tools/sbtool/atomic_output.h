@@ -74,7 +74,7 @@ class AtomicOutput {
   // A stream (standard output, a device, a FIFO) then gets nothing before Commit: every byte
   // is kept in memory until then, so that a failure on the way leaves it with none of the
   // output rather than a part. A file needs no holding: its temporary file keeps it whole.
-  void HoldUntilCommit() { hold_whole_ = temporary_.empty(); }
+  void HoldUntilCommit() { hold_whole_ = temporary_.empty() && !temporary_pending_; }
 
   // Gives up the output with `reason` as the error ("cannot write NAME: REASON"), as if a
   // write had failed: the target stays as it was.

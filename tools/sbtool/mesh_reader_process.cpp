@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,6 +21,8 @@ namespace sbtool {
 namespace {
 
 constexpr std::size_t kMib = 1024 * 1024;
+// The child's exit status when sbtool itself is out of memory.
+constexpr int kOutOfMemoryStatus = 3;
 
 std::string ReaderFailure(const std::string& path, std::string_view why) {
   return CannotRead(path, Message({"the mesh reader failed (", why, ")"}));
@@ -120,9 +123,15 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-void Limit(int resource, rlim_t soft, rlim_t hard) {
-  const rlimit limit{soft, hard};
+// Lowers a limit; one that is lower already (the user's ulimit) stays. Returns the soft limit
+// in force.
+rlim_t Limit(int resource, rlim_t soft, rlim_t hard) {
+  rlimit limit{};
+  ::getrlimit(resource, &limit);
+  limit.rlim_max = std::min(limit.rlim_max, hard);
+  limit.rlim_cur = std::min({limit.rlim_cur, soft, limit.rlim_max});
   ::setrlimit(resource, &limit);
+  return limit.rlim_cur;
 }
 
 // The child: limits first, then the read; the answer goes to `fd`. Never returns.
@@ -134,24 +143,28 @@ void Limit(int resource, rlim_t soft, rlim_t hard) {
   // The library writes nothing of its own to the user's terminal: its messages come back here.
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, standard);
-  if (kReaderAddressSpaceLimited)
-    Limit(RLIMIT_AS, limits.memory_mib * kMib, limits.memory_mib * kMib);
+  rlimit as_given{};
+  ::getrlimit(RLIMIT_AS, &as_given);
+  const rlim_t address_space =
+      kReaderAddressSpaceLimited
+          ? Limit(RLIMIT_AS, limits.memory_mib * kMib, limits.memory_mib * kMib)
+          : as_given.rlim_cur;
   // Past the soft limit SIGXCPU ends it; the hard one is there should that be caught.
   Limit(RLIMIT_CPU, limits.seconds, limits.seconds + 1);
   Limit(RLIMIT_NOFILE, ReaderLimits::kOpenFiles, ReaderLimits::kOpenFiles);
   Limit(RLIMIT_CORE, 0, 0);
-  const std::string out_of_memory =
-      ReaderFailure(path, Message({"it needed more than the ", std::to_string(limits.memory_mib),
-                                   " MiB of memory it may use; --memory-limit raises that"}));
   std::string answer;
   try {
-    MeshRead read = ReadMesh(path, format);
-    // The library catches what it throws and keeps only the text.
-    if (read.error.ends_with(": std::bad_alloc")) read.error = out_of_memory;
-    answer = Encode(read);
+    answer = Encode(ReadMesh(path, format));
   } catch (const std::bad_alloc&) {
+    // Under a limit of the user's (or none), sbtool itself is out of memory, and reports it as
+    // anywhere else; under ours, the mesh asked for too much.
+    if (address_space == RLIM_INFINITY || address_space < limits.memory_mib * kMib)
+      ::_exit(kOutOfMemoryStatus);
     MeshRead read;
-    read.error = out_of_memory;
+    read.error =
+        ReaderFailure(path, Message({"it needed more than the ", std::to_string(limits.memory_mib),
+                                     " MiB of memory it may use; --memory-limit raises that"}));
     answer = Encode(read);
   }
   ::_exit(WriteAll(fd, answer) ? 0 : 1);
@@ -230,6 +243,7 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
   }
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
+  if (child < 0 && errno == ENOMEM) throw std::bad_alloc();
   if (child == 0) {
     ::close(fds[0]);
     ReadInChild(path, *format, limits, parent, fds[1]);
@@ -254,6 +268,7 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
                                      " s; --time-limit raises that"}));
     return read;
   }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus) throw std::bad_alloc();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     read.error = ReaderFailure(path, Ending(status, limits));
     return read;

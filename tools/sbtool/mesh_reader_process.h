@@ -39,8 +39,9 @@ struct ReaderLimits {
 // one of MeshFormats() (by its name and its first bytes), in a child process with `limits` on
 // its address space, processor time and open files; this process waits at most
 // `limits.seconds` of wall-clock time for it and then ends it. A child that crashes, is ended
-// or breaks a limit gives "cannot read PATH: the mesh reader failed (why)". A signal that ends
-// this process ends the child too.
+// or breaks a limit gives "cannot read PATH: the mesh reader failed (why)". Out of memory under
+// a limit that is not the reader's own (the user's ulimit) is sbtool's, thrown as
+// std::bad_alloc for the command's edge. A signal that ends this process ends the child too.
 MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits);
 
 }  // namespace sbtool
