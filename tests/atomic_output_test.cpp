@@ -55,6 +55,8 @@ TEST(AtomicOutputTest, NothingChangesUntilCommitAndAnAbandonedOutputLeavesNoTrac
   const fs::path target = dir.Write("out.gif", "old");
   {
     AtomicOutput out(target);
+    out.Write("buffered");
+    EXPECT_EQ(EntryCount(dir.path()), 1u) << "no temporary file before bytes leave the buffer";
     // More than the buffer holds, so that bytes reach the temporary file.
     out.Write(std::string(200'000, 'x'));
     EXPECT_EQ(Contents(target), "old");

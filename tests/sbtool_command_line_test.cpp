@@ -53,5 +53,18 @@ TEST(SbtoolCommandLineTest, HelpSubcommandIsTheSubcommandsHelp) {
   EXPECT_EQ(Sbtool({"help"}).out, Sbtool({"--help"}).out);
 }
 
+TEST(SbtoolCommandLineTest, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--help"}, {"help", "import"}}) {
+    test::Command command;
+    command.argv = {SBTOOL_EXE};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.stdout_path = "/dev/full";
+    const test::CommandResult run = test::Run(command);
+    EXPECT_EQ(run.exit_code, 2) << args[0];
+    EXPECT_EQ(run.err, "sbtool: cannot write standard output: No space left on device\n");
+  }
+}
+
 }  // namespace
 }  // namespace wire

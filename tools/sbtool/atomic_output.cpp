@@ -68,8 +68,8 @@ fs::path DirectoryOf(const fs::path& file) {
 }  // namespace
 
 AtomicOutput::AtomicOutput(fs::path target, std::span<const fs::path> inputs,
-                           int standard_output_fd)
-    : target_(std::move(target)) {
+                           int standard_output_fd, Sharing sharing)
+    : target_(std::move(target)), sharing_(sharing) {
   buffer_.reserve(kBufferSize);
   if (target_ == kStandardStream) {
     name_ = "standard output";
@@ -92,7 +92,7 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
   if (::stat(resolved_.c_str(), &info) != 0) {
     if (errno != ENOENT) return FailWithErrno(errno);
     mode_ = NewFileMode();
-    return OpenTemporary();
+    return MayCreateBeside();
   }
   for (const fs::path& input : inputs) {
     if (IsInput(input, info)) {
@@ -107,7 +107,18 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
     mode_ = info.st_mode & 07777;
     owner_ = info.st_uid;
     group_ = info.st_gid;
-    return OpenTemporary();
+    // The rename would replace even a file its user may not write; as an editor does, refuse.
+    if (::access(resolved_.c_str(), W_OK) != 0) return FailWithErrno(errno);
+    if (sharing_ == Sharing::kKeep) {
+      // Which the superuser may write, but nobody meant to be rewritten.
+      if ((info.st_mode & 0222) == 0) return Refuse("it is read-only");
+      if (info.st_nlink > 1)
+        return Refuse(Message({"it has ", std::to_string(info.st_nlink),
+                               " hard links, and the new file would be apart from the others"}));
+      if (::geteuid() != 0 && info.st_uid != ::geteuid())
+        return Refuse("it belongs to another user, and the new file would be yours");
+    }
+    return MayCreateBeside();
   }
   // A device or a FIFO: nothing to replace, so it is written as it is.
   fd_ = ::open(resolved_.c_str(), O_WRONLY | O_CLOEXEC);
@@ -115,7 +126,19 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
   owns_fd_ = true;
 }
 
-void AtomicOutput::OpenTemporary() {
+void AtomicOutput::MayCreateBeside() {
+  // Found now, before the caller's work; the temporary file itself waits for the first bytes.
+  if (::access(DirectoryOf(resolved_).c_str(), W_OK | X_OK) != 0) return FailWithErrno(errno);
+  temporary_pending_ = true;
+}
+
+void AtomicOutput::Refuse(std::string_view reason) {
+  error_ = Message({"will not replace ", name_, ": ", reason});
+}
+
+bool AtomicOutput::OpenTemporary() {
+  if (!temporary_pending_) return ok();
+  temporary_pending_ = false;
   // Held from before the file exists, so that no signal can come between its creation and
   // the moment it is known here.
   HoldSignals();
@@ -125,10 +148,12 @@ void AtomicOutput::OpenTemporary() {
   if (fd_ < 0) {
     const int error_number = errno;
     ReleaseSignals();
-    return FailWithErrno(error_number);
+    FailWithErrno(error_number);
+    return false;
   }
   owns_fd_ = true;
   temporary_ = pattern;
+  return true;
 }
 
 void AtomicOutput::HoldSignals() {
@@ -180,6 +205,7 @@ bool AtomicOutput::Flush() {
 }
 
 bool AtomicOutput::WriteAll(std::string_view bytes) {
+  if (!OpenTemporary()) return false;
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
@@ -213,12 +239,19 @@ void AtomicOutput::Abandon() {
 
 // Everything but the rename: the file's bytes and attributes on the disk, the file closed.
 bool AtomicOutput::Finish() {
-  if (!NotInterrupted() || !Flush()) return false;
+  if (!OpenTemporary() || !NotInterrupted() || !Flush()) return false;
   if (!owns_fd_) return true;
   if (!temporary_.empty()) {
     if (::fchmod(fd_, mode_) != 0) return FailWithErrno(errno), false;
-    // Only the superuser can give the file back to its owner; for anyone else it is theirs.
+    // Only the superuser can give the file back to its owner; anyone may give it back its
+    // group when they belong to it.
     if (replaces_existing_ && ::geteuid() == 0) (void)!::fchown(fd_, owner_, group_);
+    if (replaces_existing_ && ::geteuid() != 0 &&
+        ::fchown(fd_, static_cast<uid_t>(-1), group_) != 0 && sharing_ == Sharing::kKeep) {
+      Abandon();
+      Refuse("it belongs to a group of which you are not a member, and the new file would not");
+      return false;
+    }
     if (::fsync(fd_) != 0) return FailWithErrno(errno), false;
   }
   const int fd = fd_;

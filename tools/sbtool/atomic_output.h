@@ -33,7 +33,15 @@ namespace sbtool {
 //   if (!status.ok()) { print status.error ("cannot write out.png: No space left on device");
 //                       exit non-zero }
 //
-// While a temporary file exists, SIGINT, SIGTERM and SIGHUP are held back and looked for at
+// - A file its user may not write is refused, as is one whose directory they may not write.
+//   With Sharing::kKeep, so is a read-only file (that the superuser may write), and one whose
+//   replacement would quietly stop sharing what it shares: one with other hard links, or one
+//   that belongs to another user or group (the renamed file would be the writer's). These
+//   refusals begin "will not replace".
+//
+// The temporary file is created when the first bytes leave the buffer (or at Commit), so that
+// the work before the final write can be interrupted as any work can. While it exists, SIGINT,
+// SIGTERM and SIGHUP are held back and looked for at
 // every Write; one that has come removes the temporary file and then takes its usual effect
 // (normally ending the program). Everything else is single-threaded use: one object, one
 // thread.
@@ -42,11 +50,15 @@ class AtomicOutput {
   // Names standard output as a target or standard input as an input.
   static constexpr std::string_view kStandardStream = "-";
 
+  // Whether replacing an existing file may leave its hard links, owner or group behind.
+  enum class Sharing { kMayBreak, kKeep };
+
   // Opens the output for `target`; ok() tells whether that worked. `standard_output_fd` is
   // where "-" writes (standard output unless the caller has moved it).
   explicit AtomicOutput(std::filesystem::path target,
                         std::span<const std::filesystem::path> inputs = {},
-                        int standard_output_fd = STDOUT_FILENO);
+                        int standard_output_fd = STDOUT_FILENO,
+                        Sharing sharing = Sharing::kMayBreak);
   // Without Commit, the temporary file is removed and the target left as it was.
   ~AtomicOutput();
   AtomicOutput(const AtomicOutput&) = delete;
@@ -62,7 +74,7 @@ class AtomicOutput {
   // A stream (standard output, a device, a FIFO) then gets nothing before Commit: every byte
   // is kept in memory until then, so that a failure on the way leaves it with none of the
   // output rather than a part. A file needs no holding: its temporary file keeps it whole.
-  void HoldUntilCommit() { hold_whole_ = temporary_.empty(); }
+  void HoldUntilCommit() { hold_whole_ = temporary_.empty() && !temporary_pending_; }
 
   // Gives up the output with `reason` as the error ("cannot write NAME: REASON"), as if a
   // write had failed: the target stays as it was.
@@ -79,7 +91,10 @@ class AtomicOutput {
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
   void Open(std::span<const std::filesystem::path> inputs);
-  void OpenTemporary();
+  void MayCreateBeside();
+  void Refuse(std::string_view reason);
+  // Creates the temporary file when it is still to come; false once anything has failed.
+  bool OpenTemporary();
   bool Flush();
   bool WriteAll(std::string_view bytes);
   bool Finish();
@@ -97,6 +112,8 @@ class AtomicOutput {
   int fd_ = -1;
   bool owns_fd_ = false;
   bool committed_ = false;
+  bool temporary_pending_ = false;
+  Sharing sharing_ = Sharing::kMayBreak;
   bool holding_signals_ = false;
   bool hold_whole_ = false;
   sigset_t held_{};

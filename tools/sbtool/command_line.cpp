@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -121,7 +123,15 @@ int RunCommandLine(CLI::App& app, int argc, const char* const* argv, const int& 
   try {
     app.parse(static_cast<int>(pointers.size()), pointers.data());
   } catch (const CLI::Success& done) {
-    return app.exit(done);  // --help, --version: printed on standard output
+    errno = 0;
+    const int status = app.exit(done);  // --help, --version: printed on standard output
+    // Text that did not reach standard output (/dev/full) is a failed write.
+    if (!std::cout.flush()) {
+      std::cerr << "sbtool: cannot write standard output" << (errno != 0 ? ": " : "")
+                << (errno != 0 ? std::strerror(errno) : "") << '\n';
+      return kExitUsage;
+    }
+    return status;
   } catch (const CLI::ParseError& error) {
     std::cerr << "sbtool: " << error.what() << "\nRun 'sbtool --help' for more information.\n";
     return kExitUsage;

@@ -21,6 +21,7 @@ struct FmtOptions {
   std::vector<std::string> files;
   bool check = false;
   bool in_place = false;
+  bool force = false;
 };
 
 void PrintMessages(const std::string& file, const FormattedFile& formatted) {
@@ -53,11 +54,15 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
   }
   if (options.in_place && !changes) return 0;
   // In place, the file is the output as well as the input on purpose.
-  AtomicOutput out(options.in_place ? std::string_view(file) : AtomicOutput::kStandardStream);
+  AtomicOutput out(options.in_place ? std::string_view(file) : AtomicOutput::kStandardStream, {},
+                   STDOUT_FILENO,
+                   options.force ? AtomicOutput::Sharing::kMayBreak : AtomicOutput::Sharing::kKeep);
   out.Write(formatted.text);
   const WriteStatus status = out.Commit();
   if (status.ok()) return 0;
   std::cerr << "sbtool fmt: " << status.error << '\n';
+  if (!options.force && status.error.starts_with("will not replace"))
+    std::cerr << "sbtool fmt: --force rewrites it all the same\n";
   return kExitError;
 }
 
@@ -81,6 +86,9 @@ void AddFmtCommand(CLI::App& app, int& exit_status) {
   fmt->add_flag("-i,--in-place", options->in_place,
                 "Rewrite each file in place (atomically: an interrupted run keeps the original)")
       ->excludes(check);
+  fmt->add_flag("--force", options->force,
+                "With -i, rewrite even a read-only file, or one with other hard links or another "
+                "owner (the rewritten file no longer shares them)");
   fmt->footer(
       "Reads each Point and Line record's fields as written, separated by blanks, and writes\n"
       "them in their exact columns, numbers right-aligned, lines ended with CR LF; every other\n"

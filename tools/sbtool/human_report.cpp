@@ -120,10 +120,6 @@ class Printer {
   std::string out_;
 };
 
-std::string Count(std::size_t n, std::string_view noun) {
-  return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});
-}
-
 }  // namespace
 
 void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink) {

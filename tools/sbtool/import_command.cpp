@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -9,7 +10,9 @@
 #include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_name_check.h"
+#include "sbtool/mesh_format.h"
 #include "sbtool/mesh_import.h"
+#include "sbtool/message.h"
 
 namespace sbtool {
 namespace {
@@ -26,13 +29,30 @@ struct ImportJob {
   double feature_angle_deg = 0;
 };
 
+// A range check lets NaN through (no comparison with it is true).
+const CLI::Validator kFinite(
+    [](const std::string& text) {
+      double value = 0;
+      if (CLI::detail::lexical_cast(text, value) && std::isfinite(value)) return std::string();
+      return Message({"'", text, "' is not a finite number"});
+    },
+    "");
+
+void PrintReaderMessages(const std::string& mesh, const ImportResult& result) {
+  for (const std::string& message : result.reader_messages)
+    std::cerr << "sbtool import: " << mesh << ": " << message << '\n';
+}
+
 void Describe(const ImportJob& job, const ImportResult& result) {
-  std::cerr << "sbtool import: " << result.points << " points, " << result.lines << " lines";
+  std::cerr << "sbtool import: " << Count(result.points, "point") << ", "
+            << Count(result.lines, "line");
   if (result.simplified)
     std::cerr << "; note: simplified from " << result.mesh_points << " points and "
               << result.mesh_edges << " edges to fit " << job.options.max_points << " points";
   std::cerr << '\n';
-  if (job.output.empty()) return;
+  // Only a file is a model the demo could load; a device (-o /dev/null) is none.
+  std::error_code error;
+  if (job.output.empty() || !std::filesystem::is_regular_file(job.output, error)) return;
   if (const std::optional<Finding> name = CheckFileName(job.output))
     std::cerr << "sbtool import: note: " << name->message << '\n';
 }
@@ -47,6 +67,7 @@ int Import(const ImportJob& job) {
     return kExitError;
   }
   const ImportResult result = ImportMesh(job.mesh, job.options);
+  PrintReaderMessages(job.mesh, result);
   if (!result.error.empty()) {
     std::cerr << "sbtool import: " << result.error << '\n';
     return kExitError;
@@ -65,7 +86,7 @@ int Import(const ImportJob& job) {
 void AddImportCommand(CLI::App& app, int& exit_status) {
   CLI::App* import = app.add_subcommand("import", "Turn a 3D mesh into a wireframe model file");
   auto job = std::make_shared<ImportJob>();
-  import->add_option("MESH", job->mesh, "The mesh: OBJ, STL, PLY, OFF, glTF and more")
+  import->add_option("MESH", job->mesh, Message({"The mesh: ", MeshFormatList()}))
       ->required()
       ->check(CLI::ExistingFile.description(""));
   import
@@ -79,6 +100,7 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
                        "Keep only the edges where the faces meet at more than DEG degrees "
                        "(turns a smooth mesh into a readable drawing); default: every edge")
           ->type_name("DEG")
+          ->check(kFinite)
           ->check(CLI::Range(0.0, 180.0).description(""));
   import
       ->add_option("--max-points", job->options.max_points,
@@ -98,7 +120,21 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
                    "Scale the model so that its farthest point is R from its centre; the default "
                    "fills the big box as the bundled models do")
       ->type_name("R")
+      ->check(kFinite)
       ->check(CLI::Range(kMinRadius, kMaxImportRadius).description(""))
+      ->capture_default_str();
+  import
+      ->add_option("--time-limit", job->options.reader_limits.seconds,
+                   "Give up reading the mesh after S seconds (of the clock, and of processor "
+                   "time)")
+      ->type_name("S")
+      ->check(CLI::Range(1u, 24u * 3600u).description(""))
+      ->capture_default_str();
+  import
+      ->add_option("--memory-limit", job->options.reader_limits.memory_mib,
+                   "Give up reading the mesh when it needs more than MIB mebibytes")
+      ->type_name("MIB")
+      ->check(CLI::Range(std::size_t{64}, std::size_t{1} << 30).description(""))
       ->capture_default_str();
   import->footer(
       "The wireframe is the mesh's edges, each once, centred on the origin.\n"
@@ -107,6 +143,9 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       "and -Y faces the viewer (X = x, Y = -z, Z = y).\n"
       "Point numbers address at most 1099 points and a model holds at most 16380 lines: a\n"
       "larger mesh is simplified to fit, and a note says how much.\n"
+      "The mesh is read in a process of its own, which may open only files at or below the\n"
+      "mesh's folder and is ended at the time or memory limit; what the mesh reader warns of\n"
+      "is shown.\n"
       "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be written.\n");
   import->callback([angle, job, &exit_status] {
     if (angle->count() > 0) job->options.feature_angle_deg = job->feature_angle_deg;

@@ -25,6 +25,11 @@ struct MeshEdge {
   friend bool operator==(const MeshEdge&, const MeshEdge&) = default;
 };
 
+// Makes the corners from `start` to the end of `mesh.indices` a face: a corner that repeats
+// the one before it (the last the first included) is dropped, and a face left with fewer than
+// two corners is dropped whole.
+void EndFace(Mesh& mesh, std::size_t start);
+
 // How many positions `edges` use.
 std::size_t UsedPositionCount(const std::vector<MeshEdge>& edges, std::size_t position_count);
 

@@ -38,7 +38,9 @@ std::vector<std::uint32_t> Triangles(const Mesh& mesh) {
 Mesh Simplified(const Mesh& mesh, const std::vector<std::uint32_t>& triangles, std::size_t target) {
   const float* positions = mesh.positions.front().data();
   const std::size_t count = mesh.positions.size();
-  const std::size_t target_indices = std::max<std::size_t>(target, 1) * 3;
+  // The simplifier asserts that it is never asked for more than it is given.
+  const std::size_t target_indices =
+      std::min(std::max<std::size_t>(target, 1) * 3, triangles.size());
   std::vector<std::uint32_t> indices(triangles.size());
   std::size_t size =
       meshopt_simplify(indices.data(), triangles.data(), triangles.size(), positions, count,
@@ -102,23 +104,28 @@ std::optional<FittedMesh> FitMesh(const Mesh& mesh, const FitLimits& limits) {
   FittedMesh fitted = Fitted(mesh, limits, false);
   const std::size_t mesh_points = fitted.points;
   const std::size_t mesh_edges = fitted.edges.size();
-  if (Fits(fitted, limits)) return Counted(std::move(fitted), mesh_points, mesh_edges);
+  // No edge at all (the feature angle left none) is not made better by simplifying.
+  if (Fits(fitted, limits) || fitted.edges.empty())
+    return Counted(std::move(fitted), mesh_points, mesh_edges);
   // Triangle counts known to fit and known not to; the search ends close below the limits.
   std::vector<std::uint32_t> source = Triangles(mesh);
   std::size_t fits = 0;
   std::size_t too_many = source.size() / 3;
   std::size_t target = too_many;
   std::optional<FittedMesh> best;
-  for (int attempt = 0; attempt < kMaxAttempts && too_many - fits > 1; ++attempt) {
+  for (int attempt = 0; attempt < kMaxAttempts && too_many > fits + 1; ++attempt) {
     target = NextTarget(target, Room(fitted, limits), fits, too_many);
     fitted = Fitted(Simplified(mesh, source, target), limits, true);
     if (!Fits(fitted, limits)) {
-      // Later attempts start from here: fewer triangles to go through.
-      too_many = target;
+      // Later attempts start from here: fewer triangles to go through. The simplifier may have
+      // stopped below the target, and what it gave is what the next attempts can have at most.
+      too_many = std::min(target, fitted.mesh.indices.size() / 3);
       source = fitted.mesh.indices;
       continue;
     }
     fits = target;
+    // Simplified to nothing: within the limits, but no drawing; more triangles may do.
+    if (fitted.edges.empty()) continue;
     const bool close =
         static_cast<double>(fitted.points) >= kCloseEnough * static_cast<double>(limits.max_points);
     best = fitted;

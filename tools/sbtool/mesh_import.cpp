@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "sbtool/mesh_fit.h"
-#include "sbtool/mesh_reader.h"
 #include "sbtool/message.h"
 
 namespace sbtool {
@@ -15,9 +14,8 @@ constexpr std::size_t kMaxNameShown = 120;
 std::string Header(const std::string& path, const ImportResult& result) {
   std::string name = Printable(std::filesystem::path(path).filename().string());
   if (name.size() > kMaxNameShown) name = name.substr(0, kMaxNameShown) + "...";
-  std::string text =
-      Message({"Imported from ", name, " by sbtool import\r\n", std::to_string(result.points),
-               " points, ", std::to_string(result.lines), " lines"});
+  std::string text = Message({"Imported from ", name, " by sbtool import\r\n",
+                              Count(result.points, "point"), ", ", Count(result.lines, "line")});
   if (result.simplified)
     text += Message({"; simplified from ", std::to_string(result.mesh_points), " points, ",
                      std::to_string(result.mesh_edges), " edges"});
@@ -32,18 +30,29 @@ void TurnToYUp(Mesh& mesh) {
 }  // namespace
 
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
+  MeshRead read = ReadMeshApart(path, options.reader_limits);
   ImportResult result;
-  std::optional<Mesh> mesh = ReadMesh(path, result.error);
-  if (!mesh) return result;
-  if (options.up == UpAxis::kZ) TurnToYUp(*mesh);
+  if (read.mesh) {
+    result = ModelOfMesh(std::move(*read.mesh), path, options);
+  } else {
+    result.error = std::move(read.error);
+  }
+  result.reader_messages = std::move(read.messages);
+  return result;
+}
+
+ImportResult ModelOfMesh(Mesh mesh, const std::string& path, const ImportOptions& options) {
+  ImportResult result;
+  if (options.up == UpAxis::kZ) TurnToYUp(mesh);
   const FitLimits limits{options.max_points, kMaxModelLines, options.feature_angle_deg};
-  const std::optional<FittedMesh> fitted = FitMesh(*mesh, limits);
+  const std::optional<FittedMesh> fitted = FitMesh(mesh, limits);
   if (!fitted) {
     result.error = Message({path, ": cannot be simplified to ", std::to_string(options.max_points),
                             " points and ", std::to_string(kMaxModelLines), " lines"});
     return result;
   }
   if (fitted->edges.empty()) {
+    // Only a feature angle leaves a mesh with faces without edges.
     result.error = Message({path,
                             ": no edge is left to draw: the faces meet at no more than the "
                             "feature angle"});

@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/model_list.h"
 #include "model/model_point.h"
 #include "sbtool/mesh_model_text.h"
+#include "sbtool/mesh_reader_process.h"
 
 namespace sbtool {
 
@@ -23,11 +25,14 @@ struct ImportOptions {
   UpAxis up = UpAxis::kY;
   std::size_t max_points = kMaxAddressablePoints;
   std::optional<double> feature_angle_deg;
+  ReaderLimits reader_limits;
 };
 
 struct ImportResult {
   std::string error;  // empty when imported
   std::string text;   // the model file
+  // What the import library said while it read the mesh ("warning: ...", "error: ...").
+  std::vector<std::string> reader_messages;
   std::size_t points = 0;
   std::size_t lines = 0;
   // The edges of the mesh as read (with the feature angle), and the points they use.
@@ -39,8 +44,12 @@ struct ImportResult {
 // The at most 16380 lines a model holds.
 inline constexpr std::size_t kMaxModelLines = wire::ModelList<wire::ModelPoint>::kMaxCount;
 
-// Reads the mesh file at `path` and writes it as a model file (see WriteMeshModel), simplified
-// where its edges use more than `options.max_points` points or are more than kMaxModelLines.
+// Reads the mesh file at `path` (see ReadMeshApart) and writes it as a model file (see
+// WriteMeshModel), simplified where its edges use more than `options.max_points` points or are more
+// than kMaxModelLines.
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options);
+
+// The model of `mesh`, read from `path`, as ImportMesh makes it (without the reader's messages).
+ImportResult ModelOfMesh(Mesh mesh, const std::string& path, const ImportOptions& options);
 
 }  // namespace sbtool

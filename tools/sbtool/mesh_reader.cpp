@@ -1,16 +1,23 @@
 #include "sbtool/mesh_reader.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <bit>
 #include <cmath>
 #include <exception>
+#include <filesystem>
+#include <memory>
 #include <new>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 
+#include "sbtool/folder_io_system.h"
+#include "sbtool/import_log.h"
 #include "sbtool/message.h"
 
 namespace sbtool {
@@ -60,58 +67,97 @@ bool AddMesh(const aiMesh& source, PositionWelder& welder, Mesh& mesh) {
     const std::size_t start = mesh.indices.size();
     for (unsigned k = 0; k < face.mNumIndices; ++k) {
       if (face.mIndices[k] >= source.mNumVertices) return false;
-      const std::uint32_t index = index_of[face.mIndices[k]];
-      if (mesh.indices.size() > start && mesh.indices.back() == index) continue;
-      mesh.indices.push_back(index);
+      mesh.indices.push_back(index_of[face.mIndices[k]]);
     }
-    if (mesh.indices.size() - start > 2 && mesh.indices.back() == mesh.indices[start])
-      mesh.indices.pop_back();
-    const std::size_t size = mesh.indices.size() - start;
-    if (size < 2) {
-      mesh.indices.resize(start);
-      continue;
-    }
-    mesh.face_sizes.push_back(static_cast<std::uint32_t>(size));
+    EndFace(mesh, start);
   }
   return true;
 }
 
+// An importer that reads none of `format`'s file name endings is of no use here, and
+// could take the file for one of its own.
+std::vector<std::unique_ptr<Assimp::BaseImporter>> KeepOnlyReadersOf(Assimp::Importer& importer,
+                                                                     const MeshFormat& format) {
+  std::vector<std::unique_ptr<Assimp::BaseImporter>> removed;
+  for (std::size_t i = importer.GetImporterCount(); i-- > 0;) {
+    Assimp::BaseImporter* reader = importer.GetImporter(i);
+    std::set<std::string> endings;
+    reader->GetExtensionList(endings);
+    const bool reads = std::any_of(
+        format.extensions.begin(), format.extensions.end(),
+        [&](std::string_view ending) { return endings.count(std::string(ending.substr(1))) > 0; });
+    if (reads) continue;
+    importer.UnregisterLoader(reader);
+    removed.emplace_back(reader);  // unregistering hands it back
+  }
+  return removed;
+}
+
 }  // namespace
 
-std::optional<Mesh> ReadMesh(const std::string& path, std::string& error) {
+std::string CannotRead(const std::string& path, std::string_view why) {
+  return Message({"cannot read ", path, ": ", why});
+}
+
+MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
+  MeshRead read;
+  ImportLog log;
+  // The folder is the one the mesh really is in: the user named the mesh, links and all.
+  std::error_code ignored;
+  std::filesystem::path file = std::filesystem::canonical(path, ignored);
+  if (file.empty()) file = path;
   Assimp::Importer importer;
+  const auto removed = KeepOnlyReadersOf(importer, format);
+  // A refused file fails the read, even where the library would go on without it (or with a
+  // file of the same name it finds instead).
+  std::string refusal;
+  // The importer owns its file system and deletes it.
+  auto* io = new FolderIoSystem(file.has_parent_path() ? file.parent_path() : ".",
+                                [&refusal](const std::string& reason) {
+                                  if (refusal.empty()) refusal = reason;
+                                });
+  importer.SetIOHandler(io);
   const aiScene* scene = nullptr;
   try {
-    scene =
-        importer.ReadFile(path, aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
+    if (io->ok())
+      scene = importer.ReadFile(file.filename().string(),
+                                aiProcess_PreTransformVertices | aiProcess_ValidateDataStructure);
   } catch (const std::bad_alloc&) {
-    throw;  // not a fault of the mesh: the command's edge reports it
+    throw;  // not a fault of the mesh: the reader's caller reports it
   } catch (const std::exception& e) {
-    error = Message({"cannot read ", path, ": ", e.what()});
-    return std::nullopt;
+    read.error = CannotRead(path, e.what());
   }
   // The library turns an exception of its own parsing into its error text.
   if (scene == nullptr && std::string_view(importer.GetErrorString()) == std::bad_alloc().what())
     throw std::bad_alloc();
-  if (scene == nullptr) {
-    error = Message({"cannot read ", path, ": ", importer.GetErrorString()});
-    return std::nullopt;
+  read.messages = log.Messages();
+  if (!refusal.empty()) read.error = CannotRead(path, refusal);
+  if (read.error.empty() && scene == nullptr)
+    read.error =
+        CannotRead(path, io->ok() ? importer.GetErrorString() : "its folder cannot be opened");
+  if (!read.error.empty()) {
+    // The error that ended the read is said once, as the error.
+    std::erase_if(read.messages, [&](const std::string& message) {
+      return message.starts_with("error: ") && read.error.ends_with(message.substr(7));
+    });
+    return read;
   }
   Mesh mesh;
   PositionWelder welder(mesh);
   for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
     if (!AddMesh(*scene->mMeshes[m], welder, mesh)) {
-      error = Message({"cannot read ", path,
-                       ": a vertex position is not a finite number, or a face names a vertex "
-                       "that is not there"});
-      return std::nullopt;
+      read.error = CannotRead(path,
+                              "a vertex position is not a finite number, or a face names a vertex "
+                              "that is not there");
+      return read;
     }
   }
   if (mesh.face_sizes.empty()) {
-    error = Message({path, ": the mesh has no faces or lines"});
-    return std::nullopt;
+    read.error = Message({path, ": the mesh has no faces or lines"});
+    return read;
   }
-  return mesh;
+  read.mesh = std::move(mesh);
+  return read;
 }
 
 }  // namespace sbtool

@@ -18,6 +18,11 @@ inline std::string Message(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
+// "1 point", "2 points": `n` and an English noun that takes an s in the plural.
+inline std::string Count(std::size_t n, std::string_view noun) {
+  return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});
+}
+
 // Appends `text` from a model file, fit to print: bytes outside printable ASCII become \xNN.
 inline void AppendPrintable(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
