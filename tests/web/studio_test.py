@@ -156,6 +156,17 @@ class StudioTest(unittest.IsolatedAsyncioTestCase):
         self.assertTrue(summary.startswith("0 points, 0 lines: line 1"), summary)
         self.assertRegex(summary, r"\[SB0\d\d\]$")
 
+    async def test_a_text_the_demo_cannot_read_says_why_in_words(self):
+        await self.new_model(self.page, TRIANGLE)
+        checks = await self.page.evaluate("wiredemo.studio.checks")
+        await self.page.evaluate("wiredemo.studio.edit('Point       1\\n'.repeat(16381))")
+        await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
+        status = await self.page.evaluate("document.getElementById('studio-status').textContent")
+        self.assertEqual(status,
+                         "Not drawn: run-time error 214 (more than 16380 points or lines)")
+        # The last good model goes on tumbling.
+        self.assertIsNone(await self.page.evaluate("wiredemo.exitCode"))
+
     @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
     async def test_format_gives_the_bytes_of_sbtool_fmt(self):
         await self.new_model(self.page, LOOSE)
