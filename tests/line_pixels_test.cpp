@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Offset 2 is exactly half way: it goes to the lower row.
         PictureCase{"ShallowWithATie", 0, 0, 4, 1, {"##", "..###"}},
         PictureCase{"ShallowRising", 0, 1, 5, 0, {"...###", "###"}},
-        // Shallow enough to be drawn as one fill per row.
+        // Long rows, and a tie where they meet.
         PictureCase{
             "ShallowRunsWithATie", 0, 0, 24, 1, {"############", "............#############"}},
         PictureCase{"SteepWithATie", 0, 0, 1, 4, {"#", "#", ".#", ".#", ".#"}},
@@ -129,19 +129,22 @@ TEST(UncheckedLinePixelsTest, RandomLinesLightExactlyTheIdealPixelsWhicheverEndI
   }
 }
 
-// Short lines take their pixels from a table: every entry of it, each line drawn from either
-// end, lights its ideal pixels, and a scan after each batch finds nothing else left behind.
-TEST(UncheckedLinePixelsTest, EveryShortLineLightsExactlyItsIdealPixelsFromEitherEnd) {
+// Every line of up to 40 pixels either way, each drawn from either end through the checked entry
+// that DrawLine uses, lights its ideal pixels, and a scan after each batch finds nothing else
+// left behind. Most lines of a model are this short, and the lengths cross the one at which
+// drawing switches to its long-line steps.
+TEST(LinePixelsTest, EveryShortLineLightsExactlyItsIdealPixelsFromEitherEnd) {
   constexpr int kX = 320;
   constexpr int kY = 175;
+  constexpr int kReach = 40;
   Page page{};
-  for (int dy = -31; dy <= 31; ++dy) {
-    for (int dx = -31; dx <= 31; ++dx) {
+  for (int dy = -kReach; dy <= kReach; ++dy) {
+    for (int dx = -kReach; dx <= kReach; ++dx) {
       for (const bool from_far_end : {false, true}) {
         if (from_far_end) {
-          DrawLinePixelsUnchecked(page, kX + dx, kY + dy, kX, kY, 15);
+          DrawLinePixels(page, kX + dx, kY + dy, kX, kY, 15);
         } else {
-          DrawLinePixelsUnchecked(page, kX, kY, kX + dx, kY + dy, 15);
+          DrawLinePixels(page, kX, kY, kX + dx, kY + dy, 15);
         }
         ASSERT_TRUE(TakeIdealPixels(page, kX, kY, kX + dx, kY + dy))
             << "the line by " << dx << "," << dy << " misses a pixel";

@@ -74,7 +74,7 @@ void Graphics::FillBar(int x1, int y1, int x2, int y2) {
 
 void Graphics::PlotPixel(std::int32_t x, std::int32_t y, std::uint8_t color) {
   RequireInitialized();
-  if (x < 0 || x >= kScreenWidthPx || y < 0 || y >= kScreenHeightPx) return;
+  if (!OnScreen(x, y)) return;
   SetPhysicalPixel(x, y, color & 0x0F);
 }
 
