@@ -13,32 +13,23 @@ Rotation Rotation::Of(Real angle_x, Real angle_y, Real angle_z) {
 
 namespace {
 
-// A sum in the projection that leaves the range of reals is an overflow, even though a double
-// would hold it. Products need no check of their own: their factors are sines and cosines, and
-// a scale product is checked as the sum it becomes part of.
-Real InRange(Real value) {
-  return CheckedReal(value, error_site::kProjectOverflow);
-}
+// The checks of a point that may fail one. A sum in the projection that leaves the range of
+// reals is an overflow, even though a double would hold it. Products need no check of their
+// own: their factors are sines and cosines, and a scale product is checked as the sum it
+// becomes part of. A position that would round outside 32 bits is a range error.
+struct EveryCheck {
+  static Real Sum(Real value) { return CheckedReal(value, error_site::kProjectOverflow); }
+  static void Rounds(Real value) {
+    if (!(value > -2147483648.5 && value < 2147483647.5)) {
+      throw RunError(kErrorRangeCheck, error_site::kProjectRound);
+    }
+  }
+};
 
 }  // namespace
 
 std::int32_t RoundToScreen(Real value) {
-  InRange(value);
-  // Halves away from zero, without a library call. Below 2^52 the cast truncates exactly and
-  // the remainder is exact too, so comparing it with one half decides; above, every double is
-  // a whole number already.
-  Real rounded = value;
-  if (std::fabs(value) < 4503599627370496.0) {
-    const auto truncated = static_cast<Real>(static_cast<std::int64_t>(value));
-    const Real rest = value - truncated;
-    // Compared as numbers rather than branched on: which way a point rounds is a coin toss
-    // from one point to the next, and a mispredicted branch costs more than the sum.
-    rounded = truncated + static_cast<Real>(rest >= 0.5) - static_cast<Real>(rest <= -0.5);
-  }
-  if (rounded < -2147483648.0 || rounded > 2147483647.0) {
-    throw RunError(kErrorRangeCheck, error_site::kProjectRound);
-  }
-  return static_cast<std::int32_t>(rounded);
+  return projection_detail::RoundWith<EveryCheck>(value);
 }
 
 namespace {
@@ -77,15 +68,7 @@ ScreenPlacement ScreenPlacement::Of(Real angle_x, Real angle_y, Real angle_z, Re
 }
 
 void ScreenPlacement::PlaceChecked(ModelPoint& p) const {
-  const Rotation& r = rotation;
-  // The signs fix which way a model turns for a growing angle.
-  const Real y1 = InRange(p.Y * r.cx + p.Z * r.sx);
-  const Real z1 = InRange(p.Z * r.cx - p.Y * r.sx);
-  const Real x2 = InRange(p.X * r.cy + z1 * r.sy);
-  const Real x3 = InRange(x2 * r.cz + y1 * r.sz);
-  const Real y3 = InRange(y1 * r.cz - x2 * r.sz);
-  p.ScreenX = RoundToScreen(centre_x + InRange(x3 * scale));
-  p.ScreenY = RoundToScreen(centre_y + InRange(y3 * scale));
+  PlaceWith<EveryCheck>(p);
 }
 
 }  // namespace wire

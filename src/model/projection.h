@@ -36,13 +36,18 @@ struct ScreenPlacement {
                             Integer top, Integer width, Integer height);
 
   // Rotates `p`, scales it, places it relative to the centre and stores the rounded position
-  // in p.ScreenX and p.ScreenY. Inline, with the checks of every step replaced by one bound on
-  // the point that nearly every point meets; a point that does not is placed by PlaceChecked,
-  // which raises the run-time error the steps raise, in their order.
+  // in p.ScreenX and p.ScreenY. Inline and unchecked for a point below plain_limit, where no
+  // step can fail; any other is placed by PlaceChecked, which raises the run-time error the
+  // steps raise, in their order.
   void Place(ModelPoint& p) const;
 
   // Place step by step, each step checked as it is computed.
   void PlaceChecked(ModelPoint& p) const;
+
+  // The placement itself, written once; `Checks` are the checks of its steps: Sum(value) of
+  // each sum, Rounds(value) before a position is rounded.
+  template <typename Checks>
+  void PlaceWith(ModelPoint& p) const;
 };
 
 namespace projection_detail {
@@ -50,9 +55,20 @@ namespace projection_detail {
 // Below this magnitude a value rounds into the 32-bit range, and its truncation fits too.
 inline constexpr Real kNoRangeCheck = 2147483647.0;
 
-// RoundToScreen for a magnitude below kNoRangeCheck, where neither of its errors can arise.
-inline std::int32_t RoundSmall(Real value) {
-  const std::int32_t truncated = static_cast<std::int32_t>(value);
+// The checks of a point that cannot fail any: none.
+struct NoChecks {
+  static Real Sum(Real value) { return value; }
+  static void Rounds(Real /*value*/) {}
+};
+
+// Rounds to the nearest integer, halves away from zero, without a library call: once
+// Checks::Rounds has let the value through, it is below 2^31 in magnitude, where the cast
+// truncates exactly and the remainder is exact too. Compared as numbers rather than branched
+// on: which way a point rounds is a coin toss from one point to the next.
+template <typename Checks>
+std::int32_t RoundWith(Real value) {
+  Checks::Rounds(Checks::Sum(value));
+  const auto truncated = static_cast<std::int32_t>(value);
   const Real rest = value - static_cast<Real>(truncated);
   return truncated + static_cast<std::int32_t>(rest >= 0.5) -
          static_cast<std::int32_t>(rest <= -0.5);
@@ -60,24 +76,29 @@ inline std::int32_t RoundSmall(Real value) {
 
 }  // namespace projection_detail
 
-inline void ScreenPlacement::Place(ModelPoint& p) const {
+template <typename Checks>
+void ScreenPlacement::PlaceWith(ModelPoint& p) const {
   const Rotation& r = rotation;
+  // The signs fix which way a model turns for a growing angle.
+  const Real y1 = Checks::Sum(p.Y * r.cx + p.Z * r.sx);
+  const Real z1 = Checks::Sum(p.Z * r.cx - p.Y * r.sx);
+  const Real x2 = Checks::Sum(p.X * r.cy + z1 * r.sy);
+  const Real x3 = Checks::Sum(x2 * r.cz + y1 * r.sz);
+  const Real y3 = Checks::Sum(y1 * r.cz - x2 * r.sz);
+  p.ScreenX = projection_detail::RoundWith<Checks>(centre_x + Checks::Sum(x3 * scale));
+  p.ScreenY = projection_detail::RoundWith<Checks>(centre_y + Checks::Sum(y3 * scale));
+}
+
+inline void ScreenPlacement::Place(ModelPoint& p) const {
   if (!(std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z) < plain_limit)) [[unlikely]] {
     PlaceChecked(p);
     return;
   }
-  // The same sums and products as PlaceChecked, in the same order.
-  const Real y1 = p.Y * r.cx + p.Z * r.sx;
-  const Real z1 = p.Z * r.cx - p.Y * r.sx;
-  const Real x2 = p.X * r.cy + z1 * r.sy;
-  const Real x3 = x2 * r.cz + y1 * r.sz;
-  const Real y3 = y1 * r.cz - x2 * r.sz;
-  p.ScreenX = projection_detail::RoundSmall(centre_x + x3 * scale);
-  p.ScreenY = projection_detail::RoundSmall(centre_y + y3 * scale);
+  PlaceWith<projection_detail::NoChecks>(p);
 }
 
-// Rounds to the nearest integer, halves away from zero. A value beyond the range of reals ends
-// the program with run-time error 205, a rounded value outside the 32-bit range with 207.
+// Rounds as Place rounds a position. A value beyond the range of reals is run-time error 205,
+// a rounded value outside the 32-bit range 207.
 std::int32_t RoundToScreen(Real value);
 
 }  // namespace wire
