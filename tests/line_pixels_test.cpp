@@ -17,32 +17,10 @@
 namespace wire {
 namespace {
 
+using test::ForEachIdealPixel;
 using test::PixelOf;
 using test::PixelSet;
 using test::PixelsNotIn;
-
-// Visits the pixels the line should light, straight from the rule: along the longer axis every
-// position gets the pixel nearest the ideal line, an exact half going away from the end with
-// the smaller coordinate on that axis.
-template <typename Visit>
-void ForEachIdealPixel(int x1, int y1, int x2, int y2, Visit visit) {
-  const bool x_major = std::abs(x2 - x1) >= std::abs(y2 - y1);
-  if (x_major ? x1 > x2 : y1 > y2) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int major = x_major ? x2 - x1 : y2 - y1;
-  const int minor = x_major ? y2 - y1 : x2 - x1;
-  for (int i = 0; i <= major; ++i) {
-    const int across = major == 0 ? 0 : (2 * i * std::abs(minor) + major) / (2 * major);
-    const int step = minor < 0 ? -across : across;
-    if (x_major) {
-      visit(x1 + i, y1 + step);
-    } else {
-      visit(x1 + step, y1 + i);
-    }
-  }
-}
 
 // Whether every pixel the line should light is lit (in colour 15) on `page`; clears them, so
 // that whatever is left afterwards is a stray.

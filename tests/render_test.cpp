@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,11 +11,13 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "model/model_loader.h"
+#include "page_pixels.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/palette.h"
 #include "test_support.h"
@@ -192,8 +196,74 @@ TEST(RenderTest, SceneIsReadFromTheCurrentDirectoryByDefault) {
   ExpectSamePicture(ReadPng(png), SceneFrames(1)[0], "scene from the current directory");
 }
 
-// Regenerate after a change to the bundled models, the loader or the drawing, from the
-// repository's root with a release build (frame 1 is the default):
+// Frame `frame` of the bundled scene as it should look, worked out here apart from the demo's
+// placement and drawing: each model's angles after `frame` turns, its points placed by the
+// rotation's closed form (about x, then y, then z, in long double) rounded half away from
+// zero, and every line's ideal pixels, model after model on the dark grey page. The bundled
+// models keep every point on the screen, so no line is clipped; a point off it fails here, as
+// the expectation does not cover clipping.
+Page ExpectedSceneFrame(int frame) {
+  Page page;
+  page.fill(kBackgroundColor);
+  Scene scene(MODELS_DIR);
+  for (const WireModel& model : scene.Models()) {
+    EXPECT_FALSE(model.ShowPoints);
+    long double phase = 0;
+    long double angle_x = 0;
+    long double angle_y = 0;
+    long double angle_z = 0;
+    for (int turn = 0; turn < frame; ++turn) {
+      phase += 0.01L;
+      const long double d1 = std::sin(phase) * model.Step;
+      const long double d2 = std::cos(phase) * model.Step;
+      angle_x += d1;
+      angle_y += d2;
+      angle_z += (d1 + d2) / 2;
+    }
+    const long double cx = std::cos(angle_x), sx = std::sin(angle_x);
+    const long double cy = std::cos(angle_y), sy = std::sin(angle_y);
+    const long double cz = std::cos(angle_z), sz = std::sin(angle_z);
+    const long double centre_x = model.Left + model.Width / 2.0L;
+    const long double centre_y = model.Top + model.Height / 2.0L;
+    auto place = [&](const ModelPoint& p) {
+      const long double x = p.X, y = p.Y, z = p.Z;
+      const long double turned_x = cz * (cy * x + sy * (cx * z - sx * y)) + sz * (cx * y + sx * z);
+      const long double turned_y = cz * (cx * y + sx * z) - sz * (cy * x + sy * (cx * z - sx * y));
+      const int screen_x = static_cast<int>(std::lround(centre_x + model.Scale * turned_x));
+      const int screen_y = static_cast<int>(std::lround(centre_y + model.Scale * turned_y));
+      EXPECT_TRUE(OnScreen(screen_x, screen_y))
+          << "point " << p.Number << " leaves the screen in frame " << frame;
+      return std::pair(std::clamp(screen_x, 0, kScreenWidthPx - 1),
+                       std::clamp(screen_y, 0, kScreenHeightPx - 1));
+    };
+    for (const ModelLine& line : model.Lines) {
+      const auto [x1, y1] = place(*line.From);
+      const auto [x2, y2] = place(*line.To);
+      test::ForEachIdealPixel(x1, y1, x2, y2, [&](int x, int y) {
+        page[static_cast<std::size_t>(y) * kScreenWidthPx + static_cast<std::size_t>(x)] =
+            model.LineColor;
+      });
+    }
+  }
+  return page;
+}
+
+// The judge of the scene's pictures: what sbtool renders against the expectation above, at
+// the first frame, ten seconds in and further on.
+TEST(RenderTest, SceneFramesAreWhatThePlacementAndTheLineRuleGive) {
+  const TempDir out;
+  for (const int frame : {1, 2, 701, 5000}) {
+    const fs::path png = out.path() / "frame.png";
+    const test::CommandResult run =
+        Sbtool({"--frame", std::to_string(frame), "-o", png.string()}, MODELS_DIR);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    ExpectSamePicture(ReadPng(png), ExpectedSceneFrame(frame), "frame " + std::to_string(frame));
+  }
+}
+
+// A tripwire, not the judge: any change at all to the first frame trips it, a change to a
+// bundled model too. When the test above passes, the change is meant, and the image is made
+// again from the repository's root with a release build (frame 1 is the default):
 //   build/release/tools/sbtool/sbtool render --dir models -o tests/fixtures/golden/scene_frame1.png
 TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
   const TempDir out;
