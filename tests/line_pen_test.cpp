@@ -13,8 +13,8 @@ namespace {
 
 constexpr std::uint8_t kInk = 9;
 
-// Ends near the screen's edges and corners, where a short line is drawn inline or clipped, and
-// now and then far off it, where it must take the clipped way.
+// Ends near the screen's edges and corners, where a line is drawn whole or clipped, and now
+// and then far off it, where it must take the clipped way.
 std::int32_t RandomEnd(std::mt19937& random, int size) {
   switch (random() % 4) {
     case 0:

@@ -42,8 +42,8 @@ bool IsSineOrCosine(Real value) {
 // |X| + |Y| + |Z| = S (for y1, z1 and x2) or 2S (x3, y3), and the offsets at most 2S|scale|,
 // each times a rounding factor below 1 + 2^-49. Below the limit, 4S max(1, |scale|) stays
 // within the range of reals and |centre| + 4S|scale| below half of kNoRangeCheck: that
-// leaves room for all the roundings, of S itself too, so no check can fail and both
-// positions round as RoundSmall rounds them. NaN anywhere gives the limit 0.
+// leaves room for all the roundings, of S itself too, so no check can fail and NoChecks
+// places the point as EveryCheck would. NaN anywhere gives the limit 0.
 Real PlainLimit(const ScreenPlacement& placement) {
   using projection_detail::kNoRangeCheck;
   const Rotation& r = placement.rotation;
