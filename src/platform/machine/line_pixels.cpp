@@ -19,11 +19,11 @@ int Select(int mask, int if_set, int if_clear) {
 
 // Every line: pixel i along its longer axis (`along` apart) lies floor(s_i) steps across it
 // (`across` apart, `back` when the line goes back across as it goes on), s_i = 1/2 + i * slope
-// in 32.32 fixed point. The slope, rounded up, is too large by less than 2^-32 a step: over a
-// line that stays below 1/1278, the least by which i * minor / major + 1/2 misses a whole
-// number, so floor(s_i) is exactly the nearest step, an exact half going on. Going back, the
-// sum is kept as 2^32 - 1 - s_i, whose whole part is -floor(s_i). Four pixels a round; the
-// last round ends at the far end, redrawing up to three.
+// in 32.32 fixed point. The slope, minor / major rounded up, is too large by less than 2^-32 a
+// step: over a line that stays below 1/1278, the least by which i * minor / major + 1/2 can
+// miss a whole number, so floor(s_i) is exactly the nearest step, an exact half going on. Going
+// back, the sum is kept as 2^32 - 1 - s_i, whose whole part is -floor(s_i). Four pixels a round;
+// the last round ends at the far end, redrawing up to three.
 template <typename Along, typename Across>
 void DrawSteps(std::uint8_t* first, int major, int minor, bool back, Along along, Across across,
                std::uint8_t color) {
