@@ -113,7 +113,7 @@ const MessageCase kMessages[] = {
                 "second point number -100 does not fit its 3 columns (-99..999)"},
     MessageCase{"Point 1 1,5 0 0", Severity::kError, 9,
                 "X '1,5' is not a number the demo reads: a character that cannot be part of "
-                "a number"},
+                "a number; did you mean '1.5'?"},
     MessageCase{"Point 1 0 1E39 0", Severity::kError, 11,
                 "Y '1E39' is not a number the demo reads: the number is out of range"},
     MessageCase{"Line drawing", Severity::kError, 6,

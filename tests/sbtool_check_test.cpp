@@ -47,28 +47,36 @@ TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
           "Line         1        2\n"
           "^~~~\n" +
           w +
-          "4:20: warning: X in columns 17-23 reads as 0: a blank follows the number (numbers "
-          "must be right-aligned) [SB030]\n"
+          "4:20: warning: fields out of their columns: X in columns 17-23 reads as 0: a blank "
+          "follows the number (numbers must be right-aligned) [SB034]\n"
           "Point       2   1.5           2.0\n"
-          "                ~~~^~~~\n" +
-          w + "5:20: warning: X in columns 17-23 reads as 0: a tab is not a blank [SB030]\n" +
-          "Point       3      \\x091.0\n"
-          "                ~~~^~~~~~~\n" +
+          "                ~~~^~~~\n"
+          "Point       2       1.5       2.0\n"
+          "every_warning.sb: note: `sbtool fmt -i every_warning.sb` (or `sbtool check --fix`) "
+          "fixes them all\n" +
           w +
-          "6:22: warning: X in columns 17-23 reads as 0: a character that cannot be part of a "
-          "number [SB030]\n"
+          "5:20: warning: fields out of their columns: X in columns 17-23 reads as 0: a tab is "
+          "not a blank [SB034]\n" +
+          "Point       3      \\x091.0\n"
+          "                ~~~^~~~~~~\n"
+          "Point       3       1.0\n" +
+          w +
+          "6:21: warning: '1,5' reads as 0, a comma is no decimal point: did you mean '1.5'? "
+          "[SB035]\n"
           "Point       4       1,5\n"
-          "                ~~~~~^~\n" +
+          "                    ^~~\n"
+          "Point       4       1.5\n" +
           w +
           "7:30: warning: Y in columns 27-33 reads as 0: the number is out of range (magnitude "
           "at most 1.7E38, exponent -63..63) [SB030]\n"
           "Point       5         1      1E39\n"
           "                          ~~~^~~~\n" +
           w +
-          "8:15: warning: X is wider than its 7 columns 17-23: '-1' is lost and it reads as "
-          "2.34567 [SB031]\n"
+          "8:15: warning: fields out of their columns: X is wider than its 7 columns 17-23: '-1' "
+          "is lost and it reads as 2.34567 [SB034]\n"
           "Point       6 -12.34567\n"
-          "              ^~~~~~~~~\n" +
+          "              ^~~~~~~~~\n"
+          "Point       6   -12.346\n" +
           w + "9:11: warning: point number 1 is already defined on line 3 [SB040]\n" +
           "Point       1         9\n"
           "          ^~~\n" +
@@ -78,15 +86,17 @@ TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
           "                    ^~~\n" +
           w + "9:11: note: the line joins point 1 here instead, the last point read\n" + w +
           "15:11: note: point 8 is defined further down, here\n" + w +
-          "11:1: warning: 'point' is not a keyword, the line is skipped: keywords are written "
-          "'Point' [SB021]\n"
+          "11:1: warning: 'point' is not a keyword, the line is skipped: did you mean 'Point'? "
+          "(keywords are matched with their case) [SB021]\n"
           "point      9       1.0\n"
-          "^~~~~\n" +
+          "^~~~~\n"
+          "Point       9       1.0\n" +
           w +
-          "12:1: warning: 'LINE' is not a keyword, the line is skipped: keywords are written "
-          "'Line' [SB021]\n"
+          "12:1: warning: 'LINE' is not a keyword, the line is skipped: did you mean 'Line'? "
+          "(keywords are matched with their case) [SB021]\n"
           "LINE        1         1\n"
-          "^~~~\n" +
+          "^~~~\n"
+          "Line         1        1\n" +
           w +
           "13:1: warning: 'Points' is read as a Point record only because it begins with "
           "'Point' [SB020]\n"
@@ -99,13 +109,17 @@ TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
           "LF (reported for the first such line only) [SB011]\n"
           "Point       8         1\n"
           "                       ^\n" +
-          w + "17:24: warning: second point number runs past column 23: '2' is not read [SB033]\n" +
+          w +
+          "17:24: warning: fields out of their columns: second point number runs past column 23: "
+          "'2' is not read [SB034]\n" +
           "Line         9        12\n"
-          "                       ^\n" +
+          "                       ^\n"
+          "Line         9       12\n" +
           w + "18:1: warning: Ctrl-Z ends the file here; the text after it is not read [SB012]\n" +
           "\n^\n"
-          "every_warning.sb: 11 points, 2 lines; 0 errors, 16 warnings, 3 notes\n"
-          "Clean.SB: 2 points, 1 line; 0 errors, 0 warnings, 0 notes\n");
+          "every_warning.sb: 11 points, 2 lines; 0 errors, 16 warnings, 4 notes\n"
+          "Clean.SB: 2 points, 1 line; 0 errors, 0 warnings, 0 notes\n"
+          "`sbtool explain SB003` tells more about a code, with examples\n");
   EXPECT_EQ(result.out, "") << "standard output carries only what is asked for";
   EXPECT_EQ(result.exit_code, 1);
 }
@@ -131,7 +145,8 @@ TEST(SbtoolCheckTest, ExitsZeroWhenCleanOneForWarningsAndTwoForErrors) {
             "None.SB: error: no such file [SB090]\n"
             "None.SB: 0 points, 0 lines; 1 error, 0 warnings, 0 notes\n"
             ".: error: not a regular file (the demo treats it as missing) [SB090]\n"
-            ".: 0 points, 0 lines; 1 error, 0 warnings, 0 notes\n");
+            ".: 0 points, 0 lines; 1 error, 0 warnings, 0 notes\n"
+            "`sbtool explain SB090` tells more about a code, with examples\n");
 }
 
 TEST(SbtoolCheckTest, NamesAFileFoundOnlyByIgnoringCaseAndOneAnotherFileShadows) {
@@ -140,12 +155,14 @@ TEST(SbtoolCheckTest, NamesAFileFoundOnlyByIgnoringCaseAndOneAnotherFileShadows)
   EXPECT_EQ(Check({"Cube.sb"}, dir.path()).err,
             "Cube.sb: warning: file name 'Cube.sb' is found only by ignoring case; the demo "
             "asks for 'Cube.SB', rename it so [SB001]\n"
-            "Cube.sb: 0 points, 0 lines; 0 errors, 1 warning, 0 notes\n");
+            "Cube.sb: 0 points, 0 lines; 0 errors, 1 warning, 0 notes\n"
+            "`sbtool explain SB001` tells more about a code, with examples\n");
   dir.Write("CUBE.SB", "");
   EXPECT_EQ(Check({"Cube.sb"}, dir.path()).err,
             "Cube.sb: warning: the demo never loads 'Cube.sb': asking for 'Cube.SB' it "
             "finds 'CUBE.SB' instead [SB002]\n"
-            "Cube.sb: 0 points, 0 lines; 0 errors, 1 warning, 0 notes\n");
+            "Cube.sb: 0 points, 0 lines; 0 errors, 1 warning, 0 notes\n"
+            "`sbtool explain SB002` tells more about a code, with examples\n");
 }
 
 TEST(SbtoolCheckTest, ALineToANumberDefinedNowhereNotesThePointItJoins) {
@@ -156,7 +173,8 @@ TEST(SbtoolCheckTest, ALineToANumberDefinedNowhereNotesThePointItJoins) {
             "Line         4        7\n"
             "                    ^~~\n"
             "Ref.SB:2:11: note: the line joins point 5 here instead, the last point read\n"
-            "Ref.SB: 2 points, 1 line; 0 errors, 1 warning, 1 note\n");
+            "Ref.SB: 2 points, 1 line; 0 errors, 1 warning, 1 note\n"
+            "`sbtool explain SB041` tells more about a code, with examples\n");
 }
 
 TEST(SbtoolCheckTest, The16381stRecordIsAnErrorAsTheDemoEndsWithRunTimeError214There) {
@@ -248,7 +266,10 @@ TEST(SbtoolCheckTest, StandardInputIsCheckedAsAModelOfNoName) {
   check.argv = {SBTOOL_EXE, "check", "-"};
   check.stdin_path = file;
   const test::CommandResult result = test::Run(check);
-  EXPECT_EQ(result.err.rfind("<stdin>:1:21: warning: X in columns 17-23 reads as 0", 0), 0u)
+  EXPECT_EQ(
+      result.err.rfind(
+          "<stdin>:1:21: warning: fields out of their columns: X in columns 17-23 reads as 0", 0),
+      0u)
       << result.err;
   EXPECT_EQ(result.exit_code, 1);
 }
@@ -298,9 +319,10 @@ TEST(SbtoolCheckTest, JsonHasOneObjectPerDiagnosticOnStandardOutputAlone) {
     {"file": "Ref.SB", "line": 3, "column": 21, "end_column": 23, "severity": "warning",
      "code": "SB041", "message": "point 7 is not defined above this line",
      "notes": [{"line": 2, "column": 11,
-                "message": "the line joins point 5 here instead, the last point read"}]},
+                "message": "the line joins point 5 here instead, the last point read"}],
+     "fixes": []},
     {"file": "None.SB", "line": null, "column": null, "end_column": null, "severity": "error",
-     "code": "SB090", "message": "no such file", "notes": []}])"));
+     "code": "SB090", "message": "no such file", "notes": [], "fixes": []}])"));
 }
 
 TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
@@ -314,9 +336,13 @@ TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
   EXPECT_EQ(run["tool"]["driver"]["name"], "sbtool");
   ASSERT_EQ(run["results"].size(), 2u);
   const nlohmann::json& warning = run["results"][0];
-  EXPECT_EQ(warning["ruleId"], "SB030");
+  EXPECT_EQ(warning["ruleId"], "SB034");
   EXPECT_EQ(warning["level"], "warning");
-  EXPECT_EQ(run["tool"]["driver"]["rules"][warning["ruleIndex"].get<int>()]["id"], "SB030");
+  EXPECT_EQ(run["tool"]["driver"]["rules"][warning["ruleIndex"].get<int>()]["id"], "SB034");
+  // Its fix: the whole record (columns 1-43) as `fmt` writes it.
+  EXPECT_EQ(warning["fixes"][0]["artifactChanges"][0]["replacements"][0], nlohmann::json::parse(R"({
+              "deletedRegion": {"startLine": 1, "startColumn": 1, "endColumn": 44},
+              "insertedContent": {"text": "Point       1       1.5         0         0"}})"));
   const nlohmann::json& location = warning["locations"][0]["physicalLocation"];
   EXPECT_EQ(location["artifactLocation"]["uri"], "Warn.SB");
   // The whole field 17-23; SARIF's end column is the one after it.

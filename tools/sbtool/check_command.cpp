@@ -14,6 +14,8 @@
 #include "sbtool/atomic_output.h"
 #include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
+#include "sbtool/file_bytes.h"
+#include "sbtool/fix_application.h"
 #include "sbtool/human_report.h"
 #include "sbtool/machine_report.h"
 #include "sbtool/message.h"
@@ -30,10 +32,73 @@ struct CheckOptions {
   std::vector<std::string> files;
   ReportFormat format = ReportFormat::kHuman;
   ColorChoice color = ColorChoice::kAuto;
+  std::vector<std::string> allowed;
+  std::vector<std::string> denied;
+  bool fix = false;
+  std::string stdin_name;  // the name standard input's model is checked under
 };
 
 constexpr int kExitWarnings = 1;
 constexpr int kExitErrors = 2;
+
+bool Listed(const std::vector<std::string>& ids, DiagnosticCode code) {
+  return std::any_of(ids.begin(), ids.end(),
+                     [code](const std::string& id) { return CodeOfId(id) == code; });
+}
+
+// What --allow and --deny make of the findings.
+void ApplyLevels(std::vector<Finding>& findings, const CheckOptions& options) {
+  std::erase_if(findings, [&options](const Finding& finding) {
+    return Listed(options.allowed, finding.code);
+  });
+  for (Finding& finding : findings) finding.denied = Listed(options.denied, finding.code);
+}
+
+CheckedFile CheckWithLevels(const std::string& file, const CheckOptions& options) {
+  CheckedFile checked = CheckFile(file, options.stdin_name);
+  ApplyLevels(checked.findings, options);
+  return checked;
+}
+
+// --fix: the fixes applied to the file, written as `fmt -i` writes, and the file checked
+// again. A write that fails is an error of the file's own.
+CheckedFile FixFile(const std::string& file, const CheckOptions& options) {
+  CheckedFile checked = CheckWithLevels(file, options);
+  const bool fixes = std::any_of(checked.findings.begin(), checked.findings.end(),
+                                 [](const Finding& finding) { return !finding.fixes.empty(); });
+  if (!fixes) return checked;
+  std::string error;
+  const std::optional<std::string> bytes = ReadFileBytes(file, error);
+  WriteStatus written;
+  if (bytes) {
+    const std::string fixed = ApplyFixes(*bytes, checked.findings);
+    if (fixed == *bytes) return checked;
+    written = WriteWhole(file, fixed);
+    if (written.ok()) return CheckWithLevels(file, options);
+    error = written.error;
+  }
+  Finding failed;
+  failed.code = DiagnosticCode::kUnreadable;
+  failed.line = 0;
+  failed.message = Message({"cannot apply the fixes: ", error});
+  checked.findings.insert(checked.findings.begin(), std::move(failed));
+  return checked;
+}
+
+// The first out-of-column record of a run says what mends them all at once.
+void SayFmtFixesThem(CheckedFile& file, bool& said) {
+  if (said) return;
+  const auto first = std::find_if(file.findings.begin(), file.findings.end(), [](const Finding& f) {
+    return f.code == DiagnosticCode::kOutOfColumns;
+  });
+  if (first == file.findings.end()) return;
+  said = true;
+  const bool piped = file.name == "<stdin>";
+  first->notes.push_back(
+      Note{0, 0,
+           Message({"`sbtool ", piped ? "fmt" : "fmt -i ", piped ? "" : file.name,
+                    "` (or `sbtool check --fix`) fixes them all"})});
+}
 
 int ExitStatusOf(const CheckedFile& file) {
   const SeverityCounts counts = CountSeverities(file);
@@ -57,9 +122,14 @@ int Check(const CheckOptions& options) {
   // Human diagnostics go to standard error as a compiler's do, file by file.
   AtomicOutput diagnostics(AtomicOutput::kStandardStream, {}, STDERR_FILENO);
   const bool color = UseColor(options.color);
+  bool said_fmt = false;
+  std::string example_code;  // for the closing hint
   for (const std::string& file : options.files) {
-    CheckedFile result = CheckFile(file);
+    CheckedFile result = options.fix ? FixFile(file, options) : CheckWithLevels(file, options);
     status = std::max(status, ExitStatusOf(result));
+    SayFmtFixesThem(result, said_fmt);
+    if (example_code.empty() && !result.findings.empty())
+      example_code = InfoOf(result.findings.front().code).id;
     if (options.format == ReportFormat::kHuman) {
       HumanReport(result, color,
                   [&diagnostics](std::string_view text) { diagnostics.Write(text); });
@@ -67,8 +137,12 @@ int Check(const CheckOptions& options) {
       checked.push_back(std::move(result));
     }
   }
-  if (options.format == ReportFormat::kHuman)
+  if (options.format == ReportFormat::kHuman) {
+    if (!example_code.empty())
+      diagnostics.Write(Message(
+          {"`sbtool explain ", example_code, "` tells more about a code, with examples\n"}));
     return diagnostics.Commit().ok() ? status : kExitErrors;
+  }
   AtomicOutput out(AtomicOutput::kStandardStream);
   if (options.format == ReportFormat::kJson) {
     JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
@@ -114,13 +188,36 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
              {"never", ColorChoice::kNever}},
             "Colour the human diagnostics: auto (on a terminal, unless NO_COLOR is set), always "
             "or never");
+  const auto known_code = [](const std::string& id) {
+    return CodeOfId(id) ? std::string() : "unknown code '" + id + "'; `sbtool explain` lists them";
+  };
+  check->add_option("--allow", options->allowed, "Leave out the diagnostics of CODE (repeatable)")
+      ->type_name("CODE")
+      ->check(known_code);
+  check
+      ->add_option("--deny", options->denied,
+                   "Make the diagnostics of CODE errors, which fail the run (repeatable)")
+      ->type_name("CODE")
+      ->check(known_code);
+  check->add_flag(
+      "--fix", options->fix,
+      "Apply every fix-it to the file, in place (atomically, as `sbtool fmt -i` writes), and "
+      "report what is left");
+  check
+      ->add_option("--stdin-filename", options->stdin_name,
+                   "Check standard input (FILE -) as the model file NAME: its name's checks "
+                   "and its box (for editors that pipe an unsaved buffer)")
+      ->type_name("NAME");
   check->footer(
       "Prints FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] for every line that loads differently\n"
       "from how it reads (warning) or that ends the demo with a run-time error (error), with\n"
       "the line and a caret under the place, notes that explain, and a summary per file.\n"
-      "`sbtool explain CODE` tells more about a code.\n"
+      "`sbtool explain CODE` tells more about a code; --allow CODE leaves it out, --deny CODE\n"
+      "makes it an error.\n"
       "Exit status: 0 clean (notes only); 1 warnings; 2 errors, or a file cannot be read.\n");
   check->callback([options, &exit_status] {
+    if (options->fix && std::count(options->files.begin(), options->files.end(), "-") > 0)
+      throw CLI::ValidationError("--fix", "cannot fix standard input in place");
     exit_status = AtCommandEdge(error_site::kCheck, [&] { return Check(*options); });
   });
 }

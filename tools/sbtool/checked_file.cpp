@@ -48,12 +48,23 @@ std::string WhyUnreadable(const CheckResult& result) {
                   "); the demo would end with run-time error ", code});
 }
 
+CheckResult CheckNamedStandardInput(const std::string& name) {
+  std::string bytes;
+  const wire::FileError error = ReadStandardInput(bytes);
+  if (!error.Failed()) return CheckModelTextAs(bytes, name);
+  CheckResult result;
+  result.status = CheckResult::Status::kUnreadable;
+  result.error = error;
+  return result;
+}
+
 }  // namespace
 
-CheckedFile CheckFile(const std::string& file) {
-  CheckResult result = CheckModelFile(file);
-  CheckedFile checked{IsStandardInput(file) ? "<stdin>" : file, std::move(result.findings),
-                      result.points, result.lines};
+CheckedFile CheckFile(const std::string& file, const std::string& stdin_name) {
+  const bool named_input = IsStandardInput(file) && !stdin_name.empty();
+  CheckResult result = named_input ? CheckNamedStandardInput(stdin_name) : CheckModelFile(file);
+  const std::string name = !IsStandardInput(file) ? file : named_input ? stdin_name : "<stdin>";
+  CheckedFile checked{name, std::move(result.findings), result.points, result.lines};
   if (result.status != CheckResult::Status::kChecked) {
     Finding unreadable;
     unreadable.code = DiagnosticCode::kUnreadable;

@@ -20,8 +20,9 @@ struct CheckedFile {
 };
 
 // Checks the model file `file` ("-" reads standard input) as `sbtool check` does; a file the
-// demo cannot read becomes one finding that says why.
-CheckedFile CheckFile(const std::string& file);
+// demo cannot read becomes one finding that says why. Standard input is checked as the file
+// `stdin_name` when one is given (its name's checks and its box), else as a model of no name.
+CheckedFile CheckFile(const std::string& file, const std::string& stdin_name = {});
 
 // Where a report goes, piece by piece, so that a long one is never held whole.
 using ReportSink = std::function<void(std::string_view)>;

@@ -61,6 +61,12 @@ constexpr std::array kCodes = {
              "the record, and later lines lose the points it would have defined.",
              " Point       1         0         0         0",
              "Point       1         0         0         0"},
+    CodeInfo{C::kKeywordNear, "SB023", S::kWarning, "a word one letter away from a keyword",
+             "A line that begins with a word one slip away from \"Point\" or \"Line\" and goes "
+             "on with numbers was meant as a record, but the loader skips it: later lines lose "
+             "the point it would have defined.",
+             "Pont       1         0         0         0",
+             "Point       1         0         0         0"},
     CodeInfo{C::kNumberReadsZero, "SB030", S::kWarning, "a field that reads as 0",
              "A field that is not a valid number reads as 0, silently: a number must be "
              "right-aligned so that it ends in the field's last column (13 for a point number, "
@@ -82,6 +88,24 @@ constexpr std::array kCodes = {
              "A number that continues past its field's last column is cut there; the rest is "
              "not read.",
              "Line         1        23", "Line         1       23"},
+    CodeInfo{C::kOutOfColumns, "SB034", S::kWarning, "a record's fields out of their columns",
+             "Each field is read from its own columns, numbers right-aligned (see SB030 to "
+             "SB033). A record written with its fields elsewhere loads other numbers than it "
+             "shows; `sbtool fmt` writes every field where the loader reads it, and `sbtool "
+             "check --fix` applies the same change.",
+             "Point 1 1.5 0 0", "Point       1       1.5         0         0"},
+    CodeInfo{C::kNumberSlip, "SB035", S::kWarning, "a number with a slip of the keyboard",
+             "A number written with a comma for its decimal point, or with the letter O for a "
+             "zero, is no number to the loader: the field reads as 0, and `sbtool fmt` cannot "
+             "write it.",
+             "Point       1      80,5        1O         0",
+             "Point       1      80.5        10         0"},
+    CodeInfo{C::kCannotFormat, "SB036", S::kError, "a field `sbtool fmt` cannot write",
+             "`sbtool fmt` writes each field where the loader reads it, but only a number that "
+             "fits its columns: a word that is no number, an integer too wide for its 3 "
+             "columns, or a coordinate that no 7-character number comes near enough to is an "
+             "error, and nothing is written for the file.",
+             "Point 1 123456.78 0 0", "Point       1    123457         0         0"},
     CodeInfo{C::kDuplicatePoint, "SB040", S::kWarning, "a point number defined twice",
              "Point numbers need not be unique, but a Line finds the first point of a number: "
              "the second one is joined by no line that names it.",
@@ -101,6 +125,24 @@ constexpr std::array kCodes = {
              "A Line before the first Point of the file has no point to join and is dropped.",
              "Line         1        2\nPoint       1         0         0         0",
              "Point       1         0         0         0\nLine         1        2"},
+    CodeInfo{C::kUnusedPoint, "SB043", S::kNote, "a point that no line uses",
+             "A point that no Line joins is never drawn; it still counts towards the model's "
+             "radius, so it can move the model in its box. Often a Line is missing.",
+             "Point       1         0         0         0\nPoint       2        10         0   "
+             "      0\nPoint       3        20         0         0\nLine         1        2",
+             "Point       1         0         0         0\nPoint       2        10         0   "
+             "      0\nPoint       3        20         0         0\nLine         1        2\n"
+             "Line         2        3"},
+    CodeInfo{C::kSelfLine, "SB044", S::kWarning, "a line from a point to itself",
+             "A Line whose two ends are the same point draws a single dot, which is seldom "
+             "what was meant.",
+             "Point       1         0         0         0\nLine         1        1",
+             "Point       1         0         0         0\nPoint       2        10         0   "
+             "      0\nLine         1        2"},
+    CodeInfo{C::kDuplicateEdge, "SB045", S::kWarning, "the same line twice",
+             "A Line that joins the same two points as an earlier one, in either direction, "
+             "draws nothing new and costs the demo a line of its 16380.",
+             "Line         1        2\nLine         2        1", "Line         1        2"},
     CodeInfo{C::kListFull, "SB050", S::kError, "more than 16380 points or lines",
              "A model holds at most 16380 points and 16380 lines: the demo ends with run-time "
              "error 214 when it reads one more.",

@@ -16,6 +16,21 @@ struct Note {
   std::string message;
 };
 
+// A change to the file: the columns first..first+length-1 of a line (length 0: an insertion
+// before `column`) replaced by `replacement`.
+struct Edit {
+  std::int32_t line = 1;
+  std::size_t column = 1;
+  std::size_t length = 0;
+  std::string replacement;
+};
+
+// What mends a finding, safe for a tool to apply without asking.
+struct Fix {
+  std::string description;
+  std::vector<Edit> edits;
+};
+
 // One thing `sbtool check` tells a model author. Line and columns count from 1; line 0 means
 // the file as a whole (its name, or that it cannot be read).
 struct Finding {
@@ -27,8 +42,10 @@ struct Finding {
   std::string message;
   std::string source;  // the line's text as the loader reads it; empty without a line
   std::vector<Note> notes;
+  std::vector<Fix> fixes;
+  bool denied = false;  // --deny made this warning an error
 
-  Severity severity() const { return InfoOf(code).severity; }
+  Severity severity() const { return denied ? Severity::kError : InfoOf(code).severity; }
 };
 
 }  // namespace sbtool

@@ -9,7 +9,9 @@
 #include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/file_bytes.h"
+#include "sbtool/human_report.h"
 #include "sbtool/model_format.h"
+#include "sbtool/source_lines.h"
 
 namespace sbtool {
 namespace {
@@ -24,11 +26,39 @@ struct FmtOptions {
   bool force = false;
 };
 
-void PrintMessages(const std::string& file, const FormattedFile& formatted) {
+// An error of `fmt` as `check` shows its diagnostics: with the line, a caret and a code, and
+// the word the author likely meant as a fix-it.
+Finding FindingOf(const FileFormatMessage& entry, std::string_view line) {
+  const FormatMessage& message = entry.message;
+  Finding finding;
+  finding.code =
+      message.suggestion.empty() ? DiagnosticCode::kCannotFormat : DiagnosticCode::kNumberSlip;
+  finding.denied = true;  // whatever its code, it stops `fmt`
+  finding.line = entry.line;
+  finding.column = message.column;
+  finding.first_column = message.column;
+  finding.last_column = message.column + std::max<std::size_t>(message.length, 1) - 1;
+  finding.message = message.message;
+  finding.source = line;
+  if (!message.suggestion.empty())
+    finding.fixes.push_back(
+        Fix{"the number meant",
+            {Edit{entry.line, message.column, message.length, message.suggestion}}});
+  return finding;
+}
+
+void PrintMessages(const std::string& file, std::string_view bytes,
+                   const FormattedFile& formatted) {
+  const SourceLines source = SplitSourceLines(bytes);
   for (const FileFormatMessage& entry : formatted.messages) {
-    const bool error = entry.message.severity == FormatMessage::Severity::kError;
-    std::cerr << file << ':' << entry.line << ':' << entry.message.column
-              << (error ? ": error: " : ": note: ") << entry.message.message << '\n';
+    if (entry.message.severity == FormatMessage::Severity::kNote) {
+      std::cerr << file << ':' << entry.line << ':' << entry.message.column
+                << ": note: " << entry.message.message << '\n';
+      continue;
+    }
+    CheckedFile one{file,
+                    {FindingOf(entry, source.lines[static_cast<std::size_t>(entry.line) - 1])}};
+    HumanFindings(one, false, [](std::string_view text) { std::cerr << text; });
   }
 }
 
@@ -41,7 +71,7 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
     return kExitError;
   }
   const FormattedFile formatted = FormatModelText(*bytes);
-  PrintMessages(file, formatted);
+  PrintMessages(file, *bytes, formatted);
   if (formatted.Failed()) {
     std::cerr << "sbtool fmt: " << file << ": not formatted, nothing written\n";
     return kExitError;

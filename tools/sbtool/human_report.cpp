@@ -20,7 +20,7 @@ std::string_view ColorOf(Severity severity) {
     case Severity::kWarning:
       return "\x1b[1;35m";
     case Severity::kNote:
-      return "\x1b[1;30m";
+      return "\x1b[1;36m";  // cyan: black would vanish on a dark terminal
   }
   return kBold;
 }
@@ -96,6 +96,16 @@ class Printer {
     AppendCaretLine(out_, finding.source, finding);
     Paint(kReset);
     out_ += '\n';
+    // A fix-it on the line itself is shown as compilers show one: the new text under the old.
+    if (finding.fixes.size() != 1 || finding.fixes[0].edits.size() != 1) return;
+    const Edit& edit = finding.fixes[0].edits[0];
+    if (edit.line != finding.line) return;
+    for (std::size_t column = 1; column < edit.column; ++column)
+      out_.append(WidthAt(finding.source, column), ' ');
+    Paint(kCaretColor);
+    AppendPrintable(out_, edit.replacement);
+    Paint(kReset);
+    out_ += '\n';
   }
 
   void Text(std::string_view text) { out_ += text; }
@@ -120,10 +130,7 @@ class Printer {
   std::string out_;
 };
 
-}  // namespace
-
-void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink) {
-  Printer printer(file.name, color, sink);
+void PrintFindings(Printer& printer, const CheckedFile& file) {
   for (const Finding& finding : file.findings) {
     printer.Heading(finding.line, finding.column, finding.severity(), finding.message,
                     InfoOf(finding.code).id);
@@ -132,6 +139,19 @@ void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink) {
       printer.Heading(note.line, note.column, Severity::kNote, note.message, {});
     printer.Pass(false);
   }
+}
+
+}  // namespace
+
+void HumanFindings(const CheckedFile& file, bool color, const ReportSink& sink) {
+  Printer printer(file.name, color, sink);
+  PrintFindings(printer, file);
+  printer.Pass(true);
+}
+
+void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink) {
+  Printer printer(file.name, color, sink);
+  PrintFindings(printer, file);
   const SeverityCounts counts = CountSeverities(file);
   printer.Text(
       Message({file.name, ": ", Count(file.points, "point"), ", ", Count(file.lines, "line"), "; ",

@@ -16,4 +16,7 @@ namespace sbtool {
 // \xNN and the caret line follows them. `color` adds the terminal's colours.
 void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink);
 
+// The findings alone, without the summary (for `fmt`, whose errors read as `check`'s).
+void HumanFindings(const CheckedFile& file, bool color, const ReportSink& sink);
+
 }  // namespace sbtool

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <nlohmann/json.hpp>
 
+#include "sbtool/fix_json.h"
 #include "sbtool/message.h"
 
 namespace sbtool {
@@ -94,7 +95,11 @@ void AppendJson(std::string& out, const std::string& file, const Finding& findin
     AppendJsonString(out, note.message);
     out += '}';
   }
-  out += "]}";
+  out += "], \"fixes\": ";
+  out += finding.fixes.empty()
+             ? "[]"
+             : FixesJson(finding).dump(-1, ' ', false, Json::error_handler_t::replace);
+  out += '}';
 }
 
 // A file name as a relative URI reference: unreserved characters and "/" stay, the rest is
@@ -147,6 +152,7 @@ Json SarifResult(const std::string& file, const Finding& finding) {
     }
     result["relatedLocations"] = std::move(related);
   }
+  if (!finding.fixes.empty()) result["fixes"] = SarifFixes(UriOf(file), finding);
   return result;
 }
 

@@ -52,11 +52,16 @@ CheckResult CheckStandardInput() {
   std::string bytes;
   const wire::FileError error = ReadStandardInput(bytes);
   if (error.Failed()) return Unreadable(error);
-  wire::TextReader reader(bytes);
-  return CheckText(reader, ModelBox::ForFileName(""), std::nullopt);
+  return CheckModelText(bytes, "");
 }
 
 }  // namespace
+
+CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path) {
+  if (path.empty()) return CheckModelText(bytes, "");
+  wire::TextReader reader(bytes);
+  return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path));
+}
 
 CheckResult CheckModelFile(const std::filesystem::path& path) {
   if (IsStandardInput(path)) return CheckStandardInput();

@@ -29,4 +29,8 @@ CheckResult CheckModelFile(const std::filesystem::path& path);
 // any file: for a text that an editor holds.
 CheckResult CheckModelText(std::string_view bytes, std::string_view file_name);
 
+// The same for a file's content already read, such as an editor's unsaved buffer: `path`
+// decides the box and gets the file name's checks (empty: none, and the big box).
+CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path);
+
 }  // namespace sbtool

@@ -12,6 +12,8 @@
 #include "platform/dos/find_file.h"
 #include "sbtool/double_chars.h"
 #include "sbtool/message.h"
+#include "sbtool/record_format.h"
+#include "sbtool/slip_correction.h"
 
 namespace sbtool {
 namespace {
@@ -77,12 +79,50 @@ bool InOrder(const Finding& a, const Finding& b) {
   return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
+bool IsFieldFinding(const Finding& finding) {
+  switch (finding.code) {
+    case DiagnosticCode::kNumberReadsZero:
+    case DiagnosticCode::kNumberTooWide:
+    case DiagnosticCode::kTextNotRead:
+    case DiagnosticCode::kRunsPast:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The record as `fmt` writes it, slips corrected, as the one edit that mends `line`. Nothing
+// for a line the loader cuts (a fix from its first 255 characters would join the rest to it)
+// or one that needs no change.
+std::optional<RepairedRecord> RepairOf(const wire::TextLine& line, std::string_view meant) {
+  if (line.length > wire::TextLine::kMaxLength) return std::nullopt;
+  std::optional<RepairedRecord> repaired = RepairRecord(meant);
+  if (!repaired || repaired->text == line.text) return std::nullopt;
+  return repaired;
+}
+
+Fix RecordFix(const wire::TextLine& line, std::string text) {
+  return Fix{"write the record as `sbtool fmt` does",
+             {Edit{line.number, 1, line.text.size(), std::move(text)}}};
+}
+
+std::string SlipMessage(const FormatMessage& slip, std::string_view line) {
+  const std::string_view word = line.substr(slip.column - 1, slip.length);
+  const bool comma = word.find(',') != std::string_view::npos;
+  return Message({"'", Printable(word), "' reads as 0, ",
+                  comma ? "a comma is no decimal point" : "the letter O is no zero",
+                  ": did you mean '", slip.suggestion, "'?"});
+}
+
 }  // namespace
 
 RecordChecker::RecordChecker(const ModelBox& box) : reach_(box) {
   // Room for a finding on every record of a full-size model, so that a long list is never
   // moved as it grows; capacity that is not used is never touched.
   findings_.reserve(2 * kMaxList);
+  points_seen_.reserve(kMaxList);
+  first_point_of_.reserve(kMaxList);
+  edge_line_.reserve(kMaxList);
 }
 
 Finding& RecordChecker::Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
@@ -107,6 +147,7 @@ Finding& RecordChecker::Add(DiagnosticCode code, const wire::TextLine& line,
 void RecordChecker::Check(const wire::TextLine& line) {
   last_line_.number = line.number;
   last_line_.text = line.text;
+  last_line_.length = line.length;
   const std::size_t first = findings_.size();
   CheckShape(line);
   switch (wire::KindOfRecord(line.text)) {
@@ -132,41 +173,75 @@ void RecordChecker::CheckShape(const wire::TextLine& line) {
         wire::TextLine::kMaxLength + 1, wire::TextLine::kMaxLength + 1,
         Message({"line is ", std::to_string(line.length), " characters long; only the first ",
                  std::to_string(wire::TextLine::kMaxLength), " are read"}));
-  if (line.end == wire::LineEnd::kLf && !lf_reported_) {
-    lf_reported_ = true;
+  last_line_unended_ = line.end == wire::LineEnd::kNone;
+  if (line.end != wire::LineEnd::kLf) return;
+  lf_edits_.push_back(Edit{line.number, line.length + 1, 0, "\r"});
+  if (lf_edits_.size() == 1) {
     Add(DiagnosticCode::kLfLineEnd, line, line.length + 1, line.length + 1, line.length + 1,
         "line ends with LF alone; it loads, but model files end lines with CR LF "
         "(reported for the first such line only)");
   }
 }
 
-bool RecordChecker::CheckKeywordWord(const wire::TextLine& line, std::string_view keyword) {
+RecordChecker::KeywordWord RecordChecker::CheckKeywordWord(const wire::TextLine& line,
+                                                           std::string_view keyword) {
   const std::string_view text = line.text;
-  if (text.size() <= keyword.size() || !IsAsciiLetter(text[keyword.size()])) return false;
-  Add(DiagnosticCode::kKeywordPrefix, line, 1, 1, LeadingWord(text).size(),
-      Message({"'", LeadingWord(text), "' is read as a ", keyword,
-               " record only because it begins with '", keyword, "'"}));
-  return true;
+  if (text.size() <= keyword.size() || !IsAsciiLetter(text[keyword.size()]))
+    return KeywordWord::kKeyword;
+  const std::string_view word = LeadingWord(text);
+  const std::string meant = Message({keyword, text.substr(word.size())});
+  const std::optional<RepairedRecord> repaired =
+      NearKeyword(word) == keyword ? RepairOf(line, meant) : std::nullopt;
+  Finding& finding =
+      Add(DiagnosticCode::kKeywordPrefix, line, 1, 1, word.size(),
+          Message({"'", word, "' is read as a ", keyword, " record only because it begins with '",
+                   keyword, repaired ? "': did you mean '" : "'", repaired ? keyword : "",
+                   repaired ? "'?" : ""}));
+  if (!repaired) return KeywordWord::kAccident;
+  finding.fixes.push_back(RecordFix(line, repaired->text));
+  return KeywordWord::kSlip;
+}
+
+void RecordChecker::CheckFields(const wire::TextLine& line) {
+  switch (wire::KindOfRecord(line.text)) {
+    case wire::RecordKind::kPoint: {
+      const wire::PointRecord record = wire::ParsePointRecord(line.text);
+      CheckField(line, kPointNumber, record.number);
+      for (std::size_t i = 0; i < kCoordinates.size(); ++i)
+        CheckField(line, kCoordinates[i], record.coordinates[i]);
+      CheckRunsPast(line, kCoordinates.back());
+      break;
+    }
+    case wire::RecordKind::kLine: {
+      const wire::LineRecord record = wire::ParseLineRecord(line.text);
+      for (std::size_t i = 0; i < kLineEnds.size(); ++i)
+        CheckField(line, kLineEnds[i], record.ends[i]);
+      CheckRunsPast(line, kLineEnds.back());
+      break;
+    }
+    case wire::RecordKind::kOther:
+      break;
+  }
 }
 
 void RecordChecker::CheckPoint(const wire::TextLine& line) {
-  const bool by_accident = CheckKeywordWord(line, wire::kPointKeyword);
+  const KeywordWord word = CheckKeywordWord(line, wire::kPointKeyword);
+  // What follows from a misread record's numbers is the misreading's noise, not news.
+  const bool misread =
+      word == KeywordWord::kSlip || (word == KeywordWord::kKeyword && CheckFieldsFolded(line));
   const wire::PointRecord record = wire::ParsePointRecord(line.text);
-  if (!by_accident) {
-    CheckField(line, kPointNumber, record.number);
-    for (std::size_t i = 0; i < kCoordinates.size(); ++i)
-      CheckField(line, kCoordinates[i], record.coordinates[i]);
-    CheckRunsPast(line, kCoordinates.back());
-  }
   const wire::Integer number = record.number.value;
-  const auto [first, inserted] = first_line_of_.try_emplace(number, line.number);
-  if (!inserted)
+  const auto [first, inserted] = first_point_of_.try_emplace(number, points_seen_.size());
+  if (!inserted && !misread) {
+    const std::int32_t first_line = points_seen_[first->second].line;
     Add(DiagnosticCode::kDuplicatePoint, line, kPointNumber.columns, kPointNumber.columns.first,
         Message({"point number ", ValueText(number), " is already defined on line ",
-                 std::to_string(first->second)}))
-        .notes.push_back(Note{first->second, kPointNumber.columns.first,
+                 std::to_string(first_line)}))
+        .notes.push_back(Note{first_line, kPointNumber.columns.first,
                               "lines join this first point of the number"});
-  last_point_ = PointSeen{number, line.number};
+  }
+  last_point_ = points_seen_.size();
+  points_seen_.push_back(PointSeen{number, line.number, false, !inserted || misread, line.text});
   const auto& [x, y, z] = record.coordinates;
   if (auto far = reach_.AddPoint(line, number, x.value, y.value, z.value))
     findings_.push_back(std::move(*far));
@@ -178,20 +253,27 @@ void RecordChecker::CheckPoint(const wire::TextLine& line) {
 }
 
 void RecordChecker::CheckLine(const wire::TextLine& line) {
-  const bool by_accident = CheckKeywordWord(line, wire::kLineKeyword);
+  const KeywordWord word = CheckKeywordWord(line, wire::kLineKeyword);
+  const bool misread =
+      word == KeywordWord::kSlip || (word == KeywordWord::kKeyword && CheckFieldsFolded(line));
   const wire::LineRecord record = wire::ParseLineRecord(line.text);
-  if (!by_accident) {
-    for (std::size_t i = 0; i < kLineEnds.size(); ++i)
-      CheckField(line, kLineEnds[i], record.ends[i]);
-    CheckRunsPast(line, kLineEnds.back());
-  }
   if (!last_point_) {
     Add(DiagnosticCode::kLineBeforePoints, line, 1, 1, wire::kLineKeyword.size(),
         "a Line before the first Point is dropped: there is no point to join");
     return;
   }
-  for (std::size_t i = 0; i < kLineEnds.size(); ++i)
-    CheckEnd(line, kLineEnds[i], record.ends[i].value);
+  std::array<std::size_t, 2> ends{};
+  bool all_defined = true;
+  for (std::size_t i = 0; i < kLineEnds.size(); ++i) {
+    const wire::Integer number = record.ends[i].value;
+    const auto found = first_point_of_.find(number);
+    ends[i] = found != first_point_of_.end() ? found->second : *last_point_;
+    points_seen_[ends[i]].used = true;
+    if (found != first_point_of_.end()) continue;
+    all_defined = false;
+    if (!misread) CheckEnd(line, kLineEnds[i], number);
+  }
+  if (word == KeywordWord::kKeyword && !misread && all_defined) CheckEdge(line, record, ends);
   if (++lines_ == kMaxList + 1)
     Add(DiagnosticCode::kListFull, line, 1, 1, line.text.size(),
         Message({"line ", std::to_string(lines_),
@@ -199,15 +281,38 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
                  " lines)"}));
 }
 
+void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
+                              const std::array<std::size_t, 2>& ends) {
+  const std::string from = ValueText(record.ends[0].value);
+  const std::string to = ValueText(record.ends[1].value);
+  if (ends[0] == ends[1]) {
+    Add(DiagnosticCode::kSelfLine, line, kLineEnds[1].columns, kLineEnds[1].columns.first,
+        Message({"the line joins point ", from, " to itself: it draws a single dot"}));
+    return;
+  }
+  const auto [low, high] = std::minmax(ends[0], ends[1]);
+  const std::uint64_t key = (static_cast<std::uint64_t>(low) << 32) | high;
+  const auto [first, inserted] = edge_line_.try_emplace(key, line.number);
+  if (inserted) return;
+  Add(DiagnosticCode::kDuplicateEdge, line, 1, 1, kLineEnds[1].columns.last(),
+      Message({"points ", from, " and ", to, " are joined already, on line ",
+               std::to_string(first->second)}))
+      .notes.push_back(Note{first->second, 1, "the line that joins them first"});
+}
+
 void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldLayout& layout,
                              wire::Integer number) {
-  if (first_line_of_.contains(number)) return;
-  undefined_ends_.push_back(UndefinedEnd{findings_.size(), number});
-  Add(DiagnosticCode::kUndefinedEnd, line, layout.columns, layout.columns.first,
-      Message({"point ", ValueText(number), " is not defined above this line"}))
-      .notes.push_back(Note{last_point_->line, kPointNumber.columns.first,
-                            Message({"the line joins point ", ValueText(last_point_->number),
-                                     " here instead, the last point read"})});
+  undefined_ends_.push_back(UndefinedEnd{line.number, layout.columns.first, number});
+  Finding& finding = Add(DiagnosticCode::kUndefinedEnd, line, layout.columns, layout.columns.first,
+                         Message({"point ", ValueText(number), " is not defined above this line"}));
+  if (const auto meant = meant_points_.find(number); meant != meant_points_.end())
+    finding.notes.push_back(
+        Note{meant->second.line, 1,
+             Message({"point ", ValueText(number), " is written here, ", meant->second.why})});
+  const PointSeen& last = points_seen_[*last_point_];
+  finding.notes.push_back(Note{last.line, kPointNumber.columns.first,
+                               Message({"the line joins point ", ValueText(last.number),
+                                        " here instead, the last point read"})});
 }
 
 namespace {
@@ -234,22 +339,89 @@ std::optional<Hider> WhatHidesKeyword(std::string_view text) {
 }  // namespace
 
 void RecordChecker::CheckOther(const wire::TextLine& line) {
-  if (const auto hider = WhatHidesKeyword(line.text)) {
-    Add(DiagnosticCode::kKeywordHidden, line, 1, 1, hider->size,
-        Message({"the record is not read: ", hider->what,
-                 " stands before its keyword, which must begin in column 1"}));
+  const std::string_view text = line.text;
+  if (const auto hider = WhatHidesKeyword(text)) {
+    Finding& finding = Add(DiagnosticCode::kKeywordHidden, line, 1, 1, hider->size,
+                           Message({"the record is not read: ", hider->what,
+                                    " stands before its keyword, which must begin in column 1"}));
+    const std::string_view keyword = text.substr(hider->size).starts_with(wire::kPointKeyword)
+                                         ? wire::kPointKeyword
+                                         : wire::kLineKeyword;
+    CheckSkippedRecord(line, finding, keyword, text);
     return;
   }
-  for (const std::string_view keyword : {wire::kPointKeyword, wire::kLineKeyword}) {
-    const std::string_view text = line.text;
-    if (text.size() < keyword.size() ||
-        !wire::EqualIgnoringAsciiCase(text.substr(0, keyword.size()), keyword))
-      continue;
-    if (text.size() > keyword.size() && IsAsciiLetter(text[keyword.size()])) continue;
-    Add(DiagnosticCode::kKeywordCase, line, 1, 1, keyword.size(),
-        Message({"'", text.substr(0, keyword.size()),
-                 "' is not a keyword, the line is skipped: keywords are written '", keyword, "'"}));
+  const std::string_view word = LeadingWord(text);
+  const std::optional<std::string_view> keyword = NearKeyword(word);
+  if (!keyword) return;
+  const std::string meant = Message({*keyword, text.substr(word.size())});
+  // A word near a keyword starts many a comment; only one followed by fields is a slip.
+  const bool case_only = wire::EqualIgnoringAsciiCase(word, *keyword);
+  if (!case_only && !RepairRecord(meant)) return;
+  Finding& finding =
+      Add(case_only ? DiagnosticCode::kKeywordCase : DiagnosticCode::kKeywordNear, line, 1, 1,
+          word.size(),
+          Message({"'", word, "' is not a keyword, the line is skipped: did you mean '", *keyword,
+                   "'?", case_only ? " (keywords are matched with their case)" : ""}));
+  CheckSkippedRecord(line, finding, *keyword, meant);
+}
+
+void RecordChecker::CheckSkippedRecord(const wire::TextLine& line, Finding& finding,
+                                       std::string_view keyword, std::string_view meant) {
+  std::optional<RepairedRecord> repaired = RepairOf(line, meant);
+  if (!repaired) return;
+  if (keyword == wire::kPointKeyword)
+    meant_points_.try_emplace(wire::ParsePointRecord(repaired->text).number.value,
+                              MeantPoint{line.number, "on a line the loader skips"});
+  finding.fixes.push_back(RecordFix(line, std::move(repaired->text)));
+}
+
+bool RecordChecker::CheckFieldsFolded(const wire::TextLine& line) {
+  const std::size_t from = findings_.size();
+  CheckFields(line);
+  const auto begin = findings_.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto first = std::find_if(begin, findings_.end(), IsFieldFinding);
+  if (first == findings_.end()) return false;
+  std::optional<RepairedRecord> repaired = RepairOf(line, line.text);
+  if (!repaired || !ReadsAsWritten(line, repaired->text)) return false;
+  if (wire::KindOfRecord(line.text) == wire::RecordKind::kPoint)
+    meant_points_.try_emplace(
+        wire::ParsePointRecord(repaired->text).number.value,
+        MeantPoint{line.number, "but the loader reads the line otherwise (see there)"});
+  Finding folded = *first;
+  folded.first_column = std::min(first->first_column, first->column);
+  folded.last_column = std::max(first->last_column, first->column);
+  const std::size_t others =
+      static_cast<std::size_t>(std::count_if(begin, findings_.end(), IsFieldFinding)) - 1;
+  if (repaired->slip) {
+    const FormatMessage& slip = *repaired->slip;
+    folded.code = DiagnosticCode::kNumberSlip;
+    folded.column = slip.column;
+    folded.first_column = slip.column;
+    folded.last_column = slip.column + slip.length - 1;
+    folded.message = SlipMessage(slip, line.text);
+  } else {
+    folded.code = DiagnosticCode::kOutOfColumns;
+    folded.message = Message({"fields out of their columns: ", first->message,
+                              others == 0 ? ""
+                                          : Message({" (and ", std::to_string(others),
+                                                     others == 1 ? " more)" : " more)"})});
   }
+  folded.fixes.push_back(RecordFix(line, std::move(repaired->text)));
+  const std::size_t at = static_cast<std::size_t>(first - findings_.begin());
+  findings_.erase(std::remove_if(begin, findings_.end(), IsFieldFinding), findings_.end());
+  findings_.insert(findings_.begin() + static_cast<std::ptrdiff_t>(at), std::move(folded));
+  return true;
+}
+
+bool RecordChecker::ReadsAsWritten(const wire::TextLine& line, std::string text) {
+  wire::TextLine repaired = line;
+  repaired.text = std::move(text);
+  repaired.length = repaired.text.size();
+  const std::size_t mark = findings_.size();
+  CheckFields(repaired);
+  const bool clean = findings_.size() == mark;
+  findings_.erase(findings_.begin() + static_cast<std::ptrdiff_t>(mark), findings_.end());
+  return clean;
 }
 
 template <typename Value>
@@ -302,6 +474,7 @@ void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldLayout&
 }
 
 void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
+  stopped_at_ctrl_z_ = reader.StoppedAtCtrlZ();
   if (!reader.StoppedAtCtrlZ() || !reader.TextFollowsCtrlZ()) return;
   wire::TextLine line;
   line.number = reader.CtrlZLine();
@@ -311,18 +484,59 @@ void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
       reader.CtrlZColumn(), "Ctrl-Z ends the file here; the text after it is not read");
 }
 
-std::vector<Finding> RecordChecker::Finish() {
-  for (const UndefinedEnd& end : undefined_ends_) {
-    const auto defined = first_line_of_.find(end.number);
-    if (defined != first_line_of_.end())
-      findings_[end.finding].notes.push_back(
-          Note{defined->second, kPointNumber.columns.first,
-               Message({"point ", ValueText(end.number), " is defined further down, here"})});
+void RecordChecker::AddUnusedPoints() {
+  // A model without lines is a cloud of points on purpose, or not yet begun.
+  if (lines_ == 0) return;
+  const std::size_t before = findings_.size();
+  const auto has_finding = [this, before](std::int32_t line) {
+    const auto end = findings_.begin() + static_cast<std::ptrdiff_t>(before);
+    const auto at = std::lower_bound(findings_.begin(), end, line,
+                                     [](const Finding& f, std::int32_t l) { return f.line < l; });
+    return at != end && at->line == line;
+  };
+  for (PointSeen& point : points_seen_) {
+    // A record with a diagnostic of its own gets no second one.
+    if (point.used || point.repeated || has_finding(point.line)) continue;
+    wire::TextLine line;
+    line.number = point.line;
+    line.text = std::move(point.text);
+    Add(DiagnosticCode::kUnusedPoint, line, kPointNumber.columns, kPointNumber.columns.first,
+        Message({"point ", ValueText(point.number), " is joined by no line"}));
   }
-  undefined_ends_.clear();
+  std::inplace_merge(findings_.begin(), findings_.begin() + static_cast<std::ptrdiff_t>(before),
+                     findings_.end(), InOrder);
+}
+
+std::vector<Finding> RecordChecker::Finish() {
   // Only a Ctrl-Z on a line with other findings can stand out of order here.
   if (!std::is_sorted(findings_.begin(), findings_.end(), InOrder))
     std::stable_sort(findings_.begin(), findings_.end(), InOrder);
+  for (const UndefinedEnd& end : undefined_ends_) {
+    const auto defined = first_point_of_.find(end.number);
+    if (defined == first_point_of_.end()) continue;
+    Finding key;
+    key.line = end.line;
+    key.column = end.column;
+    auto [at, stop] = std::equal_range(findings_.begin(), findings_.end(), key, InOrder);
+    at = std::find_if(at, stop,
+                      [](const Finding& f) { return f.code == DiagnosticCode::kUndefinedEnd; });
+    if (at != stop)
+      at->notes.push_back(
+          Note{points_seen_[defined->second].line, kPointNumber.columns.first,
+               Message({"point ", ValueText(end.number), " is defined further down, here"})});
+  }
+  undefined_ends_.clear();
+  AddUnusedPoints();
+  if (!lf_edits_.empty()) {
+    // As `fmt` writes it: every line ended with CR LF, the last one too.
+    if (last_line_unended_ && !stopped_at_ctrl_z_)
+      lf_edits_.push_back(Edit{last_line_.number, last_line_.length + 1, 0, "\r\n"});
+    const auto lf = std::find_if(findings_.begin(), findings_.end(), [](const Finding& f) {
+      return f.code == DiagnosticCode::kLfLineEnd;
+    });
+    if (lf != findings_.end())
+      lf->fixes.push_back(Fix{"end every line with CR LF", std::move(lf_edits_)});
+  }
   if (auto reach = reach_.Finish())
     findings_.insert(std::upper_bound(findings_.begin(), findings_.end(), *reach, InOrder),
                      std::move(*reach));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,23 +40,37 @@ class RecordChecker {
   std::size_t lines() const { return lines_; }
 
  private:
+  // A Point record as read, and whether a Line joins it.
   struct PointSeen {
     wire::Integer number = 0;
     std::int32_t line = 0;
+    bool used = false;
+    bool repeated = false;  // its number was defined above (SB040 says so)
+    std::string text;
   };
   // A Line end that names a number not defined above it; it may be defined further down.
   struct UndefinedEnd {
-    std::size_t finding = 0;
+    std::int32_t line = 0;
+    std::size_t column = 0;
     wire::Integer number = 0;
+  };
+  // What the first word of a record that begins with a keyword is.
+  enum class KeywordWord {
+    kKeyword,   // the keyword alone ("Point")
+    kAccident,  // a longer word ("Points of the wing"): a record only by its first letters
+    kSlip,      // a slip of the keyword followed by fields ("Linee 3 1")
   };
 
   void CheckShape(const wire::TextLine& line);
   void CheckPoint(const wire::TextLine& line);
   void CheckLine(const wire::TextLine& line);
   void CheckOther(const wire::TextLine& line);
-  // True when the keyword is followed by a letter ("Points"): the line is a record only
-  // because of its first letters.
-  bool CheckKeywordWord(const wire::TextLine& line, std::string_view keyword);
+  // The field checks of a Point or a Line record.
+  void CheckFields(const wire::TextLine& line);
+  KeywordWord CheckKeywordWord(const wire::TextLine& line, std::string_view keyword);
+  // A line meant as a record that the loader skips: `meant` is it as its author meant it.
+  void CheckSkippedRecord(const wire::TextLine& line, Finding& finding, std::string_view keyword,
+                          std::string_view meant);
   template <typename Value>
   void CheckField(const wire::TextLine& line, const FieldLayout& layout,
                   const wire::FieldValue<Value>& field);
@@ -64,6 +79,14 @@ class RecordChecker {
                 const std::function<std::string()>& value);
   void CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout);
   void CheckEnd(const wire::TextLine& line, const FieldLayout& layout, wire::Integer number);
+  void CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
+                 const std::array<std::size_t, 2>& ends);
+  // The field checks of a record whose keyword is right; their findings become one, with
+  // `fmt`'s record as its fix, when that record reads as it looks. True when they did: the
+  // loader reads the record otherwise than its author meant.
+  bool CheckFieldsFolded(const wire::TextLine& line);
+  bool ReadsAsWritten(const wire::TextLine& line, std::string text);
+  void AddUnusedPoints();
   Finding& Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
                std::size_t first, std::size_t last, std::string message);
   Finding& Add(DiagnosticCode code, const wire::TextLine& line, const wire::FieldColumns& columns,
@@ -72,12 +95,22 @@ class RecordChecker {
   ReachCheck reach_;
   std::vector<Finding> findings_;
   wire::TextLine last_line_;
-  std::unordered_map<wire::Integer, std::int32_t> first_line_of_;
-  std::optional<PointSeen> last_point_;
+  std::vector<PointSeen> points_seen_;
+  std::unordered_map<wire::Integer, std::size_t> first_point_of_;  // into points_seen_
+  // A point its author wrote on a line the loader skips or misreads: where, and why.
+  struct MeantPoint {
+    std::int32_t line = 0;
+    std::string_view why;
+  };
+  std::unordered_map<wire::Integer, MeantPoint> meant_points_;
+  std::unordered_map<std::uint64_t, std::int32_t> edge_line_;  // by the points' indexes
+  std::optional<std::size_t> last_point_;
   std::vector<UndefinedEnd> undefined_ends_;
+  std::vector<Edit> lf_edits_;  // CR before every LF that ends a line alone
+  bool last_line_unended_ = false;
+  bool stopped_at_ctrl_z_ = false;
   std::size_t points_ = 0;
   std::size_t lines_ = 0;
-  bool lf_reported_ = false;
 };
 
 }  // namespace sbtool

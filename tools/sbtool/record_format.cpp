@@ -9,6 +9,7 @@
 #include "model/model_record.h"
 #include "sbtool/message.h"
 #include "sbtool/real_text.h"
+#include "sbtool/slip_correction.h"
 
 namespace sbtool {
 namespace {
@@ -141,16 +142,20 @@ class RecordWriter {
     if (record_.text.size() < size) record_.text.resize(size, ' ');
   }
 
-  void Add(const Word& word, Severity severity, std::string message) {
-    record_.messages.push_back(FormatMessage{word.first, severity, std::move(message)});
+  void Add(const Word& word, Severity severity, std::string message, std::string suggestion = {}) {
+    record_.messages.push_back(FormatMessage{word.first, word.text.size(), severity,
+                                             std::move(message), std::move(suggestion)});
   }
 
   template <typename Value>
   bool Converted(const FieldFormat& field, const Word& word, const wire::FieldValue<Value>& read) {
     if (!read.Failed()) return true;
-    Add(word, Severity::kError,
-        Message({field.what, " '", Printable(word.text),
-                 "' is not a number the demo reads: ", wire::DescribeFieldFault(read.fault)}));
+    std::string suggestion = CorrectedNumber(word.text, field.real).value_or("");
+    std::string message = Message(
+        {field.what, " '", Printable(word.text),
+         "' is not a number the demo reads: ", wire::DescribeFieldFault(read.fault),
+         suggestion.empty() ? "" : "; did you mean '", suggestion, suggestion.empty() ? "" : "'?"});
+    Add(word, Severity::kError, std::move(message), std::move(suggestion));
     return false;
   }
 
@@ -241,10 +246,29 @@ std::optional<FormattedRecord> FormatRecord(std::string_view line) {
   if (indent == 0) return record;
   for (FormatMessage& message : record.messages) message.column += indent;
   record.messages.insert(record.messages.begin(),
-                         FormatMessage{1, Severity::kNote,
+                         FormatMessage{1, indent, Severity::kNote,
                                        "the keyword now begins in column 1: the demo skipped "
-                                       "this record, with text before its keyword"});
+                                       "this record, with text before its keyword",
+                                       ""});
   return record;
+}
+
+std::optional<RepairedRecord> RepairRecord(std::string_view line) {
+  std::optional<FormattedRecord> record = FormatRecord(line);
+  if (!record) return std::nullopt;
+  if (!record->Failed()) return RepairedRecord{std::move(record->text), std::nullopt};
+  std::string corrected(line);
+  std::optional<FormatMessage> slip;
+  // From the last word back, so that the columns of those before stay where they are.
+  for (auto message = record->messages.rbegin(); message != record->messages.rend(); ++message) {
+    if (message->severity != Severity::kError) continue;
+    if (message->suggestion.empty()) return std::nullopt;
+    corrected.replace(message->column - 1, message->length, message->suggestion);
+    slip = *message;
+  }
+  std::optional<FormattedRecord> repaired = FormatRecord(corrected);
+  if (!repaired || repaired->Failed()) return std::nullopt;
+  return RepairedRecord{std::move(repaired->text), std::move(slip)};
 }
 
 }  // namespace sbtool

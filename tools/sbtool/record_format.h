@@ -14,8 +14,10 @@ struct FormatMessage {
   enum class Severity { kNote, kError };
 
   std::size_t column = 1;
+  std::size_t length = 0;  // of the word it is about
   Severity severity = Severity::kNote;
   std::string message;
+  std::string suggestion;  // for an error: the word the author likely meant, or empty
 };
 
 struct FormattedRecord {
@@ -33,5 +35,13 @@ struct FormattedRecord {
 // Nothing for a line that is no record, or is one only because its first word begins with a
 // keyword ("Points ...").
 std::optional<FormattedRecord> FormatRecord(std::string_view line);
+
+// A record as `fmt` writes it once the slips its errors name are corrected ("80,5" read as
+// "80.5"); `slip` is the first such error. Nothing when the line is no record or still fails.
+struct RepairedRecord {
+  std::string text;
+  std::optional<FormatMessage> slip;
+};
+std::optional<RepairedRecord> RepairRecord(std::string_view line);
 
 }  // namespace sbtool
