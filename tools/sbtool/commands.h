@@ -12,5 +12,6 @@ void AddFmtCommand(CLI::App& app, int& exit_status);
 void AddImportCommand(CLI::App& app, int& exit_status);
 void AddExplainCommand(CLI::App& app, int& exit_status);
 void AddViewCommand(CLI::App& app, int& exit_status);
+void AddLspCommand(CLI::App& app, int& exit_status);
 
 }  // namespace sbtool

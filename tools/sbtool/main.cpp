@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   sbtool::AddImportCommand(app, exit_status);
   sbtool::AddExplainCommand(app, exit_status);
   sbtool::AddViewCommand(app, exit_status);
+  sbtool::AddLspCommand(app, exit_status);
   // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
   return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
     // Each subcommand is its own edge; this one is for memory that runs out in the parsing.

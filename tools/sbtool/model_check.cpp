@@ -44,6 +44,7 @@ CheckResult CheckText(wire::TextReader& reader, const ModelBox& box,
   for (Finding& finding : checker.Finish()) result.findings.push_back(std::move(finding));
   result.points = checker.points();
   result.lines = checker.lines();
+  result.index = checker.TakeIndex();
   return result;
 }
 

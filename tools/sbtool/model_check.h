@@ -7,6 +7,7 @@
 
 #include "platform/dos/file_error.h"
 #include "sbtool/finding.h"
+#include "sbtool/model_index.h"
 
 namespace sbtool {
 
@@ -19,6 +20,7 @@ struct CheckResult {
   std::vector<Finding> findings;  // in line and column order
   std::size_t points = 0;         // as the demo loads them
   std::size_t lines = 0;
+  ModelIndex index;  // the records as the loader joins them
 };
 
 // Reads the model file at `path` by the loader's rules and explains every quirk that makes

@@ -121,6 +121,8 @@ RecordChecker::RecordChecker(const ModelBox& box) : reach_(box) {
   // moved as it grows; capacity that is not used is never touched.
   findings_.reserve(2 * kMaxList);
   points_seen_.reserve(kMaxList);
+  index_.points.reserve(kMaxList);
+  index_.lines.reserve(kMaxList);
   first_point_of_.reserve(kMaxList);
   edge_line_.reserve(kMaxList);
 }
@@ -243,6 +245,7 @@ void RecordChecker::CheckPoint(const wire::TextLine& line) {
   last_point_ = points_seen_.size();
   points_seen_.push_back(PointSeen{number, line.number, false, !inserted || misread, line.text});
   const auto& [x, y, z] = record.coordinates;
+  index_.points.push_back(ModelIndex::Point{line.number, number, {x.value, y.value, z.value}});
   if (auto far = reach_.AddPoint(line, number, x.value, y.value, z.value))
     findings_.push_back(std::move(*far));
   if (++points_ == kMaxList + 1)
@@ -263,17 +266,20 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
     return;
   }
   std::array<std::size_t, 2> ends{};
-  bool all_defined = true;
+  std::array<bool, 2> defined{};
   for (std::size_t i = 0; i < kLineEnds.size(); ++i) {
     const wire::Integer number = record.ends[i].value;
     const auto found = first_point_of_.find(number);
     ends[i] = found != first_point_of_.end() ? found->second : *last_point_;
     points_seen_[ends[i]].used = true;
-    if (found != first_point_of_.end()) continue;
-    all_defined = false;
+    defined[i] = found != first_point_of_.end();
+    if (defined[i]) continue;
     if (!misread) CheckEnd(line, kLineEnds[i], number);
   }
-  if (word == KeywordWord::kKeyword && !misread && all_defined) CheckEdge(line, record, ends);
+  if (word == KeywordWord::kKeyword && !misread && defined[0] && defined[1])
+    CheckEdge(line, record, ends);
+  index_.lines.push_back(
+      ModelIndex::Line{line.number, {record.ends[0].value, record.ends[1].value}, ends, defined});
   if (++lines_ == kMaxList + 1)
     Add(DiagnosticCode::kListFull, line, 1, 1, line.text.size(),
         Message({"line ", std::to_string(lines_),

@@ -13,6 +13,7 @@
 #include "model/model_record.h"
 #include "platform/dos/text_reader.h"
 #include "sbtool/finding.h"
+#include "sbtool/model_index.h"
 #include "sbtool/reach_check.h"
 
 namespace sbtool {
@@ -35,6 +36,9 @@ class RecordChecker {
   void CheckCtrlZ(wire::TextReader& reader);
   // The findings in line and column order.
   std::vector<Finding> Finish();
+
+  // The records as the loader joins them; valid after Finish.
+  ModelIndex TakeIndex() { return std::move(index_); }
 
   std::size_t points() const { return points_; }
   std::size_t lines() const { return lines_; }
@@ -95,7 +99,8 @@ class RecordChecker {
   ReachCheck reach_;
   std::vector<Finding> findings_;
   wire::TextLine last_line_;
-  std::vector<PointSeen> points_seen_;
+  std::vector<PointSeen> points_seen_;  // one for each of index_.points
+  ModelIndex index_;
   std::unordered_map<wire::Integer, std::size_t> first_point_of_;  // into points_seen_
   // A point its author wrote on a line the loader skips or misreads: where, and why.
   struct MeantPoint {

@@ -1,0 +1,23 @@
+#include <iostream>
+
+#include "sbtool/commands.h"
+#include "sbtool/language_server.h"
+
+namespace sbtool {
+
+void AddLspCommand(CLI::App& app, int& exit_status) {
+  CLI::App* lsp =
+      app.add_subcommand("lsp", "Serve model files to an editor (Language Server Protocol)");
+  lsp->footer(
+      "Speaks JSON-RPC with Content-Length framing on standard input and output: diagnostics\n"
+      "as `sbtool check` gives them on open and on every change, formatting as `sbtool fmt`,\n"
+      "quick fixes, hover, definition and references of point numbers, document symbols.\n"
+      "Exit status: 0 after the client's shutdown and exit; 1 when the input ends first.\n");
+  lsp->callback([&exit_status] {
+    std::ios::sync_with_stdio(false);
+    LanguageServer server;
+    exit_status = server.Serve(std::cin, std::cout);
+  });
+}
+
+}  // namespace sbtool
