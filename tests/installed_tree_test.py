@@ -125,6 +125,8 @@ class InstalledTreeTest(unittest.TestCase):
             "share/man/man6/wiredemo.6" + MAN_SUFFIX,
         } | DOCS
         expected |= {"share/games/wiredemo/models/" + name for name in MODEL_FILES}
+        expected |= {"share/%s/%s/sbmodel.vim" % (editor, kind)
+                     for editor in ("vim/vimfiles", "nvim/site") for kind in ("ftdetect", "syntax")}
         expected |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID)
                      for size in ICON_SIZES}
         root = under_prefix("")

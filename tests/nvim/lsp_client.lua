@@ -1,0 +1,60 @@
+-- Neovim as a model author's editor, headless: its own LSP client runs `sbtool lsp` on a
+-- model file, and what the editor ends up with is written as JSON for the test to compare.
+-- SBTOOL names the program, EDITOR_FILES the Vim files (ftdetect, syntax), RESULT the output.
+vim.opt.runtimepath:prepend(os.getenv('EDITOR_FILES'))
+vim.cmd('filetype on')
+vim.cmd('syntax on')
+
+local result = {}
+local function finish()
+  local out = io.open(os.getenv('RESULT'), 'w')
+  out:write(vim.fn.json_encode(result))
+  out:close()
+  vim.cmd('qa!')
+end
+
+vim.api.nvim_create_autocmd('FileType', {
+  pattern = 'sbmodel',
+  callback = function(args)
+    local client = vim.lsp.start_client({ name = 'sbtool', cmd = { os.getenv('SBTOOL'), 'lsp' },
+                                          root_dir = vim.fn.getcwd() })
+    vim.lsp.buf_attach_client(args.buf, client)
+  end,
+})
+
+local function diagnostics()
+  local found = {}
+  for _, d in ipairs(vim.diagnostic.get(0)) do
+    table.insert(found, { line = d.lnum, code = d.code, message = d.message })
+  end
+  table.sort(found, function(a, b) return a.line < b.line or (a.line == b.line and a.code < b.code) end)
+  return found
+end
+
+local function run()
+  result.filetype = vim.bo.filetype
+  result.syntax_at_keyword = vim.fn.synIDattr(vim.fn.synID(1, 1, 1), 'name')
+  if not vim.wait(10000, function() return #vim.diagnostic.get(0) > 0 end, 20) then
+    result.error = 'no diagnostics came'
+    return finish()
+  end
+  result.opened = diagnostics()
+
+  vim.lsp.buf.formatting_sync(nil, 10000)
+  result.formatted = vim.api.nvim_buf_get_lines(0, 0, -1, false)
+  -- The change goes back to the server, which answers with the diagnostics left.
+  vim.wait(10000, function() return #vim.diagnostic.get(0) < #result.opened end, 20)
+  result.after_format = diagnostics()
+
+  -- On the Line record (line 3), the second end's number: its definition is Point 2's line.
+  vim.api.nvim_win_set_cursor(0, { 3, 22 })
+  local replies = vim.lsp.buf_request_sync(0, 'textDocument/definition',
+                                           vim.lsp.util.make_position_params(), 10000)
+  for _, reply in pairs(replies or {}) do
+    if reply.result then vim.lsp.util.jump_to_location(reply.result, 'utf-16') end
+  end
+  result.cursor_after_definition = vim.api.nvim_win_get_cursor(0)
+  finish()
+end
+
+vim.api.nvim_create_autocmd('VimEnter', { callback = function() vim.schedule(run) end })
