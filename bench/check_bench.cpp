@@ -1,17 +1,15 @@
 // sbtool check of a full-size model (16380 points, then 16380 lines), from reading the file to
-// the finished report, human and JSON. Point numbers have 3 columns (-99..999), so a model this
-// size repeats them: most points get a warning with a note, the report's worst case.
+// the finished report, human and JSON.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "model/model_list.h"
+#include "full_model.h"
 #include "sbtool/checked_file.h"
 #include "sbtool/human_report.h"
 #include "sbtool/machine_report.h"
@@ -21,28 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kCount = static_cast<int>(wire::ModelList<int>::kMaxCount);
-constexpr int kLowest = -99;
-constexpr int kNumbers = 1099;
-
 fs::path WriteModel() {
-  std::string text = "Benchmark model\r\n";
-  char record[64];
-  for (int i = 0; i < kCount; ++i) {
-    std::snprintf(record, sizeof record, "Point     %3d%10.3f%10.3f%10.3f\r\n",
-                  kLowest + i % kNumbers, i * 0.001, -i * 0.002, i * 0.005);
-    text += record;
-  }
-  std::mt19937 random(12345);
-  std::uniform_int_distribution<int> number(kLowest, kLowest + kNumbers - 1);
-  for (int i = 0; i < kCount; ++i) {
-    std::snprintf(record, sizeof record, "Line       %3d      %3d\r\n", number(random),
-                  number(random));
-    text += record;
-  }
   const fs::path path =
       fs::temp_directory_path() / ("check_bench_" + std::to_string(::getpid()) + ".SB");
-  std::ofstream(path, std::ios::binary) << text;
+  std::ofstream(path, std::ios::binary) << bench::FullModelText();
   return path;
 }
 

@@ -41,6 +41,11 @@ std::string StringMember(const Json& object, const char* name) {
   return value.get<std::string>();
 }
 
+std::string TakeString(Json& object, const char* name) {
+  StringMember(object, name);  // it is one
+  return std::move(object[name].get_ref<std::string&>());
+}
+
 std::int32_t LineOf(const Json& position) {
   const Json& line = Member(position, "line");
   if (!line.is_number_integer()) throw RpcError(kInvalidParams, "'line' is no integer");
@@ -53,6 +58,14 @@ std::int32_t LastLineOf(const Json& range) {
   const std::int32_t last = LineOf(end);
   const std::int32_t first = LineOf(Member(range, "start"));
   return end.value("character", 0) == 0 && last > first ? last - 1 : last;
+}
+
+void SendJson(const LanguageServer::Send& send, const Json& message) {
+  send(message.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+std::string JsonText(std::string_view text) {
+  return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 Json Capabilities() {
@@ -71,14 +84,12 @@ Json Capabilities() {
 }  // namespace
 
 int LanguageServer::Serve(std::istream& in, std::ostream& out) {
-  const Send send = [&out](const Json& message) {
-    WriteRpcFrame(out, message.dump(-1, ' ', false, Json::error_handler_t::replace));
-  };
+  const Send send = [&out](std::string_view message) { WriteRpcFrame(out, message); };
   while (!exited_) {
     const RpcFrame frame = ReadRpcFrame(in);
     if (frame.status == RpcFrame::Status::kEnd) break;
     if (frame.status == RpcFrame::Status::kMalformed) {
-      send(ErrorReply(nullptr, kParseError, frame.error));
+      SendJson(send, ErrorReply(nullptr, kParseError, frame.error));
       continue;
     }
     Handle(frame.body, send);
@@ -87,9 +98,9 @@ int LanguageServer::Serve(std::istream& in, std::ostream& out) {
 }
 
 void LanguageServer::Handle(std::string_view body, const Send& send) {
-  const Json message = Json::parse(body, nullptr, false);
+  Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) {
-    send(ErrorReply(nullptr, kParseError, "the message is not JSON"));
+    SendJson(send, ErrorReply(nullptr, kParseError, "the message is not JSON"));
     return;
   }
   const bool has_id = message.is_object() && message.contains("id") &&
@@ -98,24 +109,25 @@ void LanguageServer::Handle(std::string_view body, const Send& send) {
   if (!message.is_object() || !message.contains("method") || !message["method"].is_string()) {
     // A response to a request of ours (we send none) or no message at all.
     if (!(message.is_object() && (message.contains("result") || message.contains("error"))))
-      send(ErrorReply(id, kInvalidRequest, "not a JSON-RPC request or notification"));
+      SendJson(send, ErrorReply(id, kInvalidRequest, "not a JSON-RPC request or notification"));
     return;
   }
   const std::string method = message["method"].get<std::string>();
-  const Json params = message.contains("params") ? message["params"] : Json::object();
+  // Taken, not copied: a document's whole text rides in it at every change.
+  Json params = message.contains("params") ? std::move(message["params"]) : Json::object();
   try {
     if (!has_id) {
       Notice(method, params, send);
       return;
     }
-    send({{"jsonrpc", "2.0"}, {"id", id}, {"result", Answer(method, params, send)}});
+    SendJson(send, {{"jsonrpc", "2.0"}, {"id", id}, {"result", Answer(method, params)}});
   } catch (const RpcError& error) {
-    if (has_id) send(ErrorReply(id, error.code, error.what()));
+    if (has_id) SendJson(send, ErrorReply(id, error.code, error.what()));
   } catch (const std::bad_alloc&) {
     documents_.clear();  // what memory there is goes to answering
-    if (has_id) send(ErrorReply(id, kInternalError, "out of memory"));
+    if (has_id) SendJson(send, ErrorReply(id, kInternalError, "out of memory"));
   } catch (const std::exception& error) {
-    if (has_id) send(ErrorReply(id, kInvalidParams, error.what()));
+    if (has_id) SendJson(send, ErrorReply(id, kInvalidParams, error.what()));
   }
 }
 
@@ -129,13 +141,20 @@ LspDocument& LanguageServer::Document(const Json& params) {
 
 void LanguageServer::Publish(const LspDocument& document, const std::string& uri,
                              const Json& version, const Send& send) {
-  Json params = {{"uri", uri}, {"diagnostics", document.Diagnostics()}};
-  if (version.is_number_integer()) params["version"] = version;
-  send({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
+  // Written as text: a full-size model has some 16000 diagnostics, which as a tree of JSON
+  // values cost the server ten times the check.
+  std::string message =
+      Message({R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)",
+               JsonText(uri)});
+  if (version.is_number_integer())
+    message = Message({message, R"(,"version":)", std::to_string(version.get<std::int64_t>())});
+  message += R"(,"diagnostics":)";
+  document.AppendDiagnostics(message);
+  message += "}}";
+  send(message);
 }
 
-Json LanguageServer::Answer(const std::string& method, const Json& params, const Send& send) {
-  (void)send;
+Json LanguageServer::Answer(const std::string& method, const Json& params) {
   if (method == "initialize") {
     initialized_ = true;
     return Capabilities();
@@ -174,33 +193,35 @@ Json LanguageServer::Answer(const std::string& method, const Json& params, const
   throw RpcError(kMethodNotFound, Message({"no method ", method}));
 }
 
-void LanguageServer::Notice(const std::string& method, const Json& params, const Send& send) {
+void LanguageServer::Notice(const std::string& method, Json& params, const Send& send) {
   if (method == "exit") {
     exited_ = true;
     return;
   }
   if (!initialized_ || shut_down_) return;
   if (method == "textDocument/didOpen") {
-    const Json& item = Member(params, "textDocument");
+    Member(params, "textDocument");
+    Json& item = params["textDocument"];
     const std::string uri = StringMember(item, "uri");
-    std::string text = StringMember(item, "text");
+    std::string text = TakeString(item, "text");
     documents_.erase(uri);
     const auto [document, inserted] = documents_.try_emplace(uri, uri, std::move(text));
     Publish(document->second, uri, item.value("version", Json(nullptr)), send);
   } else if (method == "textDocument/didChange") {
     LspDocument& document = Document(params);
-    const Json& changes = Member(params, "contentChanges");
+    Member(params, "contentChanges");
+    Json& changes = params["contentChanges"];
     // Whole documents only, as the server asks: the last one is the text now.
     if (!changes.is_array() || changes.empty()) return;
-    document.Replace(StringMember(changes.back(), "text"));
-    const Json& item = params["textDocument"];
+    document.Replace(TakeString(changes.back(), "text"));
+    const Json& item = Member(params, "textDocument");
     Publish(document, StringMember(item, "uri"), item.value("version", Json(nullptr)), send);
   } else if (method == "textDocument/didClose") {
     const std::string uri = StringMember(Member(params, "textDocument"), "uri");
     documents_.erase(uri);
-    send({{"jsonrpc", "2.0"},
-          {"method", "textDocument/publishDiagnostics"},
-          {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
+    SendJson(send, {{"jsonrpc", "2.0"},
+                    {"method", "textDocument/publishDiagnostics"},
+                    {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
   }
 }
 

@@ -18,7 +18,8 @@ namespace sbtool {
 class LanguageServer {
  public:
   using Json = nlohmann::ordered_json;
-  using Send = std::function<void(const Json&)>;
+  // Takes one message, serialised.
+  using Send = std::function<void(std::string_view)>;
 
   // Serves `in` until the client's "exit" or the stream's end; returns the exit status (0
   // after a "shutdown" request, 1 otherwise, as the protocol asks).
@@ -32,8 +33,8 @@ class LanguageServer {
 
  private:
   // The result of a request, or a JSON-RPC error thrown as RpcError.
-  Json Answer(const std::string& method, const Json& params, const Send& send);
-  void Notice(const std::string& method, const Json& params, const Send& send);
+  Json Answer(const std::string& method, const Json& params);
+  void Notice(const std::string& method, Json& params, const Send& send);
   LspDocument& Document(const Json& params);
   void Publish(const LspDocument& document, const std::string& uri, const Json& version,
                const Send& send);

@@ -1,6 +1,7 @@
 #include "sbtool/lsp_document.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "model/model_record.h"
@@ -150,10 +151,91 @@ Json LspDocument::DiagnosticOf(const Finding& finding) const {
   return diagnostic;
 }
 
-Json LspDocument::Diagnostics() const {
-  Json diagnostics = Json::array();
-  for (const Finding& finding : result_.findings) diagnostics.push_back(DiagnosticOf(finding));
-  return diagnostics;
+namespace {
+
+void AppendNumber(std::string& out, std::size_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// `text` as a JSON string. Model files and messages are printable ASCII nearly always, which
+// needs no escaping; anything else goes through the JSON library (invalid UTF-8 becomes
+// U+FFFD).
+void AppendText(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+  });
+  if (!plain) {
+    out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// The protocol's Range of one line's columns first..end-1 (from 1), as Range() makes it.
+void AppendRange(std::string& out, std::int32_t line, std::size_t first, std::size_t end) {
+  const auto at = static_cast<std::size_t>(std::max(line, 1) - 1);
+  const std::size_t start = std::max<std::size_t>(first, 1) - 1;
+  const std::size_t stop = std::max(std::max<std::size_t>(end, 1) - 1, start);
+  out += R"({"start":{"line":)";
+  AppendNumber(out, at);
+  out += R"(,"character":)";
+  AppendNumber(out, start);
+  out += R"(},"end":{"line":)";
+  AppendNumber(out, at);
+  out += R"(,"character":)";
+  AppendNumber(out, stop);
+  out += "}}";
+}
+
+}  // namespace
+
+// The same value as DiagnosticOf, written as text: this is the path of every keystroke.
+void LspDocument::AppendDiagnostic(std::string& out, const Finding& finding) const {
+  out += R"({"range":)";
+  AppendRange(out, finding.line, finding.first_column, finding.last_column + 1);
+  out += R"(,"severity":)";
+  AppendNumber(out, static_cast<std::size_t>(SeverityNumber(finding.severity())));
+  out += R"(,"code":")";
+  out += InfoOf(finding.code).id;
+  out += R"(","source":"sbtool","message":)";
+  std::string_view message = finding.message;
+  std::string with_notes;  // notes about the whole file go into the message
+  for (const Note& note : finding.notes)
+    if (note.line <= 0) message = with_notes = Message({message, "\n", note.message});
+  AppendText(out, message);
+  const char* separator = R"(,"relatedInformation":[)";
+  for (const Note& note : finding.notes) {
+    if (note.line <= 0) continue;
+    out += separator;
+    separator = ",";
+    out += R"({"location":{"uri":)";
+    AppendText(out, uri_);
+    out += R"(,"range":)";
+    AppendRange(out, note.line, note.column, note.column + 1);
+    out += R"(},"message":)";
+    AppendText(out, note.message);
+    out += '}';
+  }
+  if (*separator == ',') out += ']';
+  if (!finding.fixes.empty()) {
+    out += R"(,"data":{"fixes":)";
+    out += FixesJson(finding).dump(-1, ' ', false, Json::error_handler_t::replace);
+    out += '}';
+  }
+  out += '}';
+}
+
+void LspDocument::AppendDiagnostics(std::string& out) const {
+  out.reserve(out.size() + 512 * result_.findings.size());
+  out += '[';
+  for (std::size_t i = 0; i < result_.findings.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendDiagnostic(out, result_.findings[i]);
+  }
+  out += ']';
 }
 
 Json LspDocument::EditsOf(const Finding& finding) const {

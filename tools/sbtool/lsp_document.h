@@ -24,8 +24,9 @@ class LspDocument {
   LspDocument& operator=(const LspDocument&) = delete;
   void Replace(std::string text);
 
-  // The same diagnostics as `sbtool check --format=json`, as protocol Diagnostics.
-  Json Diagnostics() const;
+  // The same diagnostics as `sbtool check --format=json`, as a JSON array of protocol
+  // Diagnostics appended to `out`.
+  void AppendDiagnostics(std::string& out) const;
   // Quick fixes of the diagnostics on lines first..last (from 0), and one to apply them all.
   Json CodeActions(std::int32_t first, std::int32_t last) const;
   // The whole document as `fmt` writes it, or the records of lines first..last; nothing
@@ -46,6 +47,7 @@ class LspDocument {
   Json LineRange(std::int32_t line) const;
   Json WholeRange() const;
   Json DiagnosticOf(const Finding& finding) const;
+  void AppendDiagnostic(std::string& out, const Finding& finding) const;
   Json EditsOf(const Finding& finding) const;
 
   std::string uri_;
