@@ -206,11 +206,11 @@ void LspDocument::AppendDiagnostic(std::string& out, const Finding& finding) con
   for (const Note& note : finding.notes)
     if (note.line <= 0) message = with_notes = Message({message, "\n", note.message});
   AppendText(out, message);
-  const char* separator = R"(,"relatedInformation":[)";
+  bool related = false;
   for (const Note& note : finding.notes) {
     if (note.line <= 0) continue;
-    out += separator;
-    separator = ",";
+    out += related ? "," : R"(,"relatedInformation":[)";
+    related = true;
     out += R"({"location":{"uri":)";
     AppendText(out, uri_);
     out += R"(,"range":)";
@@ -219,7 +219,7 @@ void LspDocument::AppendDiagnostic(std::string& out, const Finding& finding) con
     AppendText(out, note.message);
     out += '}';
   }
-  if (*separator == ',') out += ']';
+  if (related) out += ']';
   if (!finding.fixes.empty()) {
     out += R"(,"data":{"fixes":)";
     out += FixesJson(finding).dump(-1, ' ', false, Json::error_handler_t::replace);
