@@ -13,5 +13,6 @@ void AddImportCommand(CLI::App& app, int& exit_status);
 void AddExplainCommand(CLI::App& app, int& exit_status);
 void AddViewCommand(CLI::App& app, int& exit_status);
 void AddLspCommand(CLI::App& app, int& exit_status);
+void AddExportCommand(CLI::App& app, int& exit_status);
 
 }  // namespace sbtool

@@ -136,6 +136,11 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       ->type_name("MIB")
       ->check(CLI::Range(std::size_t{64}, std::size_t{1} << 30).description(""))
       ->capture_default_str();
+  import
+      ->add_flag("--as-is", job->options.as_is,
+                 "The mesh's points and edges unchanged: no centring, scaling, axis turn or "
+                 "simplification (reads back what `sbtool export` writes)")
+      ->excludes(angle);
   import->footer(
       "The wireframe is the mesh's edges, each once, centred on the origin.\n"
       "Axes: the mesh's +X is drawn to the right, +Y up and +Z towards the viewer at angle 0\n"

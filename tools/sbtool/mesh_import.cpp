@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "sbtool/mesh_as_is.h"
 #include "sbtool/mesh_fit.h"
 #include "sbtool/message.h"
 
@@ -43,6 +44,14 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
 
 ImportResult ModelOfMesh(Mesh mesh, const std::string& path, const ImportOptions& options) {
   ImportResult result;
+  if (options.as_is) {
+    std::optional<MeshModelText> model = WriteMeshAsIs(mesh, result.error);
+    if (!model) return result;
+    result.points = model->points;
+    result.lines = model->lines;
+    result.text = Header(path, result) + model->text;
+    return result;
+  }
   if (options.up == UpAxis::kZ) TurnToYUp(mesh);
   const FitLimits limits{options.max_points, kMaxModelLines, options.feature_angle_deg};
   const std::optional<FittedMesh> fitted = FitMesh(mesh, limits);

@@ -26,6 +26,7 @@ struct ImportOptions {
   std::size_t max_points = kMaxAddressablePoints;
   std::optional<double> feature_angle_deg;
   ReaderLimits reader_limits;
+  bool as_is = false;  // the mesh's points and edges unchanged (see WriteMeshAsIs)
 };
 
 struct ImportResult {
