@@ -234,8 +234,8 @@ class InstalledTreeTest(unittest.TestCase):
             result = run(["bash", "-c", script, "bash", completion], cwd=work)
         self.assertEqual(result.returncode, 0, result.stderr)
         lines = [sorted(line.split()) for line in result.stdout.splitlines()]
-        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "fmt", "help",
-                                  "import", "render", "view"],
+        self.assertEqual(lines, [["--help", "--version", "check", "dump", "explain", "export", "fmt",
+                                  "help", "import", "lsp", "render", "view"],
                                  ["Mine.SB", "other.sb"], ["--timing"], ["y", "z"]])
 
 
