@@ -20,6 +20,8 @@ inline constexpr wire::ErrorSite kFmt{0x0006'0040};
 inline constexpr wire::ErrorSite kImport{0x0006'0050};
 inline constexpr wire::ErrorSite kExplain{0x0006'0060};
 inline constexpr wire::ErrorSite kView{0x0006'0070};
+inline constexpr wire::ErrorSite kExport{0x0006'0080};
+inline constexpr wire::ErrorSite kLsp{0x0006'0090};
 // Memory that ran out where no exception can pass, on the way to an edge (see below).
 inline constexpr wire::ErrorSite kNoWayOut{0x0006'00F0};
 

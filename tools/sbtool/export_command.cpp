@@ -8,9 +8,9 @@
 
 #include "model/model_loader.h"
 #include "sbtool/atomic_output.h"
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/model_export.h"
-#include "sbtool/report_to_standard_error.h"
 
 namespace sbtool {
 namespace {
@@ -22,8 +22,8 @@ struct ExportJob {
   std::string output;
 };
 
-// Loads the model as the demo would (a run-time error ends the tool as it ends the demo) and
-// writes it in the format of the output's extension.
+// Loads the model as the demo would (a run-time error is thrown to the command's edge, which
+// ends the tool as it ends the demo) and writes it in the format of the output's extension.
 int Export(const ExportJob& job) {
   const ExportFormat* format = ExportFormatOf(job.output);
   if (format == nullptr) {
@@ -31,7 +31,6 @@ int Export(const ExportJob& job) {
               << ": unknown extension; the output is .obj, .gltf or .ply\n";
     return kExitFailure;
   }
-  const ReportToStandardError reports;
   wire::WireModel model;
   struct stat info {};
   const bool exists = ::stat(job.model.c_str(), &info) == 0;
@@ -47,9 +46,8 @@ int Export(const ExportJob& job) {
   }
   const std::filesystem::path input(job.model);
   const std::string name = input.filename().string();
-  const WriteStatus written =
-      WriteWhole(job.output, format->write(model, name),
-                 std::span<const std::filesystem::path>(&input, 1), reports.data_fd());
+  const WriteStatus written = WriteWhole(job.output, format->write(model, name),
+                                         std::span<const std::filesystem::path>(&input, 1));
   if (written.ok()) return 0;
   std::cerr << "sbtool export: " << written.error << '\n';
   return kExitFailure;
@@ -73,7 +71,9 @@ void AddExportCommand(CLI::App& app, int& exit_status) {
       "loaded (no axis turned, no scale). `sbtool import --as-is` reads such a file back\n"
       "into the same points and lines. Formats, by the output's extension:\n" +
       formats + "Exit status: 0 written; 2 the model cannot be read or the file written.\n");
-  command->callback([job, &exit_status] { exit_status = Export(*job); });
+  command->callback([job, &exit_status] {
+    exit_status = AtCommandEdge(error_site::kExport, [&] { return Export(*job); });
+  });
 }
 
 }  // namespace sbtool

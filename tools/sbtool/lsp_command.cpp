@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
 #include "sbtool/language_server.h"
 
@@ -15,8 +16,12 @@ void AddLspCommand(CLI::App& app, int& exit_status) {
       "Exit status: 0 after the client's shutdown and exit; 1 when the input ends first.\n");
   lsp->callback([&exit_status] {
     std::ios::sync_with_stdio(false);
-    LanguageServer server;
-    exit_status = server.Serve(std::cin, std::cout);
+    // The server answers each message's failure itself and goes on; the edge is for what
+    // escapes it.
+    exit_status = AtCommandEdge(error_site::kLsp, [] {
+      LanguageServer server;
+      return server.Serve(std::cin, std::cout);
+    });
   });
 }
 

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   sbtool::AddExplainCommand(app, exit_status);
   sbtool::AddViewCommand(app, exit_status);
   sbtool::AddLspCommand(app, exit_status);
+  sbtool::AddExportCommand(app, exit_status);
   // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
   return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
     // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
