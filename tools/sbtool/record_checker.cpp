@@ -5,6 +5,7 @@
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "model/model_list.h"
@@ -384,20 +385,26 @@ void RecordChecker::CheckSkippedRecord(const wire::TextLine& line, Finding& find
 bool RecordChecker::CheckFieldsFolded(const wire::TextLine& line) {
   const std::size_t from = findings_.size();
   CheckFields(line);
-  const auto begin = findings_.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto first = std::find_if(begin, findings_.end(), IsFieldFinding);
-  if (first == findings_.end()) return false;
+  const auto record_findings = [this, from] { return std::span(findings_).subspan(from); };
+  const auto first_field =
+      std::find_if(record_findings().begin(), record_findings().end(), IsFieldFinding);
+  if (first_field == record_findings().end()) return false;
+  // By index: the check of the repaired record below adds to the list, and may move it.
+  const std::size_t at = from + static_cast<std::size_t>(first_field - record_findings().begin());
   std::optional<RepairedRecord> repaired = RepairOf(line, line.text);
   if (!repaired || !ReadsAsWritten(line, repaired->text)) return false;
   if (wire::KindOfRecord(line.text) == wire::RecordKind::kPoint)
     meant_points_.try_emplace(
         wire::ParsePointRecord(repaired->text).number.value,
         MeantPoint{line.number, "but the loader reads the line otherwise (see there)"});
-  Finding folded = *first;
-  folded.first_column = std::min(first->first_column, first->column);
-  folded.last_column = std::max(first->last_column, first->column);
+  const Finding& first = findings_[at];
+  Finding folded = first;
+  folded.first_column = std::min(first.first_column, first.column);
+  folded.last_column = std::max(first.last_column, first.column);
   const std::size_t others =
-      static_cast<std::size_t>(std::count_if(begin, findings_.end(), IsFieldFinding)) - 1;
+      static_cast<std::size_t>(
+          std::count_if(record_findings().begin(), record_findings().end(), IsFieldFinding)) -
+      1;
   if (repaired->slip) {
     const FormatMessage& slip = *repaired->slip;
     folded.code = DiagnosticCode::kNumberSlip;
@@ -407,13 +414,12 @@ bool RecordChecker::CheckFieldsFolded(const wire::TextLine& line) {
     folded.message = SlipMessage(slip, line.text);
   } else {
     folded.code = DiagnosticCode::kOutOfColumns;
-    folded.message = Message({"fields out of their columns: ", first->message,
-                              others == 0 ? ""
-                                          : Message({" (and ", std::to_string(others),
-                                                     others == 1 ? " more)" : " more)"})});
+    folded.message =
+        Message({"fields out of their columns: ", first.message,
+                 others == 0 ? "" : Message({" (and ", std::to_string(others), " more)"})});
   }
   folded.fixes.push_back(RecordFix(line, std::move(repaired->text)));
-  const std::size_t at = static_cast<std::size_t>(first - findings_.begin());
+  const auto begin = findings_.begin() + static_cast<std::ptrdiff_t>(from);
   findings_.erase(std::remove_if(begin, findings_.end(), IsFieldFinding), findings_.end());
   findings_.insert(findings_.begin() + static_cast<std::ptrdiff_t>(at), std::move(folded));
   return true;
