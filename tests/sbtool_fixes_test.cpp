@@ -158,6 +158,10 @@ TEST(SbtoolFixesTest, AnUnusedPointALineToItselfAndAnEdgeTwiceAreReported) {
   EXPECT_EQ(found[5]["code"], "SB044");
   EXPECT_EQ(found[6]["code"], "SB045");
   EXPECT_EQ(found[6]["notes"][0]["line"], 4);
+  // Notes in a colour that a dark terminal shows too (not black).
+  const std::string painted = Sbtool({"check", "--color=always", "Rocket.SB"}, dir.path()).err;
+  EXPECT_NE(painted.find("\x1b[1;36mnote: "), std::string::npos) << painted;
+  EXPECT_EQ(painted.find("\x1b[1;30m"), std::string::npos);
 }
 
 TEST(SbtoolFixesTest, AllowLeavesACodeOutAndDenyMakesItAnError) {
