@@ -44,10 +44,6 @@ std::string Coordinates(const ModelIndex::Point& point) {
                   Number(point.coordinates[2]), ")"});
 }
 
-std::string Plural(std::size_t n, const std::string& noun) {
-  return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});
-}
-
 template <typename Entry>
 const Entry* OnLine(const std::vector<Entry>& entries, std::int32_t line) {
   const auto at = std::lower_bound(entries.begin(), entries.end(), line,
@@ -97,7 +93,7 @@ LspDocument::LspDocument(std::string uri, std::string text) : uri_(std::move(uri
 void LspDocument::Replace(std::string text) {
   text_ = std::move(text);
   lines_ = SplitSourceLines(text_);
-  result_ = CheckModelText(text_, PathOfUri(uri_));
+  result_ = CheckModelTextAs(text_, PathOfUri(uri_));
 }
 
 Json LspDocument::Range(std::int32_t line, std::size_t first_column, std::size_t end_column) const {
@@ -328,7 +324,7 @@ Json LspDocument::Hover(const Json& position) const {
         result_.index.lines.begin(), result_.index.lines.end(),
         [index](const ModelIndex::Line& l) { return l.ends[0] == index || l.ends[1] == index; });
     text = Message({"Point ", std::to_string(point->number), " ", Coordinates(*point),
-                    ", defined on line ", std::to_string(line), "; ", Plural(users, "line"),
+                    ", defined on line ", std::to_string(line), "; ", Count(users, "line"),
                     users == 1 ? " joins it" : " join it"});
   } else if (const ModelIndex::Line* record = OnLine(result_.index.lines, line)) {
     const bool on_field =
@@ -385,7 +381,7 @@ Json LspDocument::Symbols() const {
                                                wire::kPointNumberColumns.last() + 1)}});
   const Json start = Range(1, 1, 1);
   return Json::array(
-      {{{"name", Message({Plural(result_.points, "point"), ", ", Plural(result_.lines, "line")})},
+      {{{"name", Message({Count(result_.points, "point"), ", ", Count(result_.lines, "line")})},
         {"kind", kSymbolModule},
         {"range", WholeRange()},
         {"selectionRange", start},
