@@ -133,7 +133,7 @@ class StudioTest(unittest.IsolatedAsyncioTestCase):
         self.assertIsNone(await self.page.evaluate("wiredemo.exitCode"))
 
     async def test_a_bad_field_is_listed_and_choosing_it_marks_its_place(self):
-        await self.new_model(self.page, TRIANGLE.replace("       -60", "     -6O  ", 1))
+        await self.new_model(self.page, TRIANGLE.replace("       -60", "     -6X  ", 1))
         diagnostics = await self.page.evaluate("wiredemo.studio.diagnostics")
         bad = [d for d in diagnostics if d["code"] == "SB030"]
         self.assertTrue(bad, diagnostics)
