@@ -25,9 +25,6 @@ int main(int argc, char** argv) {
   sbtool::AddExportCommand(app, exit_status);
   // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
   return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
-    // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
-  return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
     return sbtool::RunCommandLine(app, argc, argv, exit_status);
-  });
   });
 }
