@@ -9,6 +9,7 @@
 #include "demo/frame_step.h"
 #include "demo/scene.h"
 #include "platform/machine/graphics.h"
+#include "platform/present/packed_pixels.h"
 #include "platform/present/page_changes.h"
 #include "platform/present/picture_scaler.h"
 #include "platform/present/screen_layout.h"
@@ -16,9 +17,7 @@
 namespace wire {
 namespace {
 
-constexpr std::array<std::uint32_t, 16> kPalette = {
-    0xFF000000, 0xFF0000AA, 0xFF00AA00, 0xFF00AAAA, 0xFFAA0000, 0xFFAA00AA, 0xFFAA5500, 0xFFAAAAAA,
-    0xFF555555, 0xFF5555FF, 0xFF55FF55, 0xFF55FFFF, 0xFFFF5555, 0xFFFF55FF, 0xFFFFFF55, 0xFFFFFFFF};
+constexpr PackedPalette kPalette = PackPalette({.red = 16, .green = 8, .blue = 0, .alpha = 24});
 
 // Frames 1 to 200 of the scene, as the window shows them one after the other.
 const std::vector<Page>& SceneFrames() {
@@ -53,11 +52,15 @@ void BM_PresentChanges(benchmark::State& state) {
   std::vector<PixelRect> changes;
   std::size_t i = 0;
   std::int64_t pixels = 0;
+  std::int64_t rects = 0;
+  std::int64_t page_pixels = 0;
   for (auto _ : state) {
     const Page& before = frames[i % frames.size()];
     const Page& after = frames[(i + 1) % frames.size()];
     FindPageChanges(before, after, changes);
+    rects += static_cast<std::int64_t>(changes.size());
     for (const PixelRect& rect : changes) {
+      page_pixels += static_cast<std::int64_t>(rect.w) * rect.h;
       window.scaler.ScaleRect(after, kPalette, window.picture.data(), window.w * 4, rect);
       const PixelRect out = window.scaler.OutputRectOf(rect);
       pixels += static_cast<std::int64_t>(out.w) * out.h;
@@ -67,6 +70,10 @@ void BM_PresentChanges(benchmark::State& state) {
   }
   state.counters["pixels_sent"] =
       benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kAvgIterations);
+  state.counters["page_pixels"] =
+      benchmark::Counter(static_cast<double>(page_pixels), benchmark::Counter::kAvgIterations);
+  state.counters["rects_sent"] =
+      benchmark::Counter(static_cast<double>(rects), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentChanges)->Arg(1)->Arg(2)->Arg(4);
 

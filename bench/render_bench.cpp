@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/image/indexed_image.h"
 #include "sbtool/frame_source.h"
 #include "sbtool/gif_animation.h"
-#include "sbtool/indexed_image.h"
 #include "sbtool/png_image.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-sbtool::IndexedImage SceneFrame(int frame) {
+wire::IndexedImage SceneFrame(int frame) {
   std::unique_ptr<sbtool::FrameSource> source = sbtool::FrameSource::ForScene(MODELS_DIR);
   while (source->FramesDrawn() < frame - 1) source->DrawNext();
-  return sbtool::ImageOfPage(source->DrawNext());
+  return wire::ImageOfPage(source->DrawNext());
 }
 
 // One frame of the scene: clear, turn and draw the four models.
@@ -27,14 +27,14 @@ BENCHMARK(BM_DrawSceneFrame);
 
 // The 4:3 stretch at the scale given.
 void BM_EnlargeWithAspect(benchmark::State& state) {
-  const sbtool::IndexedImage frame = SceneFrame(90);
-  const sbtool::Enlargement how{static_cast<int>(state.range(0)), true};
-  for (auto _ : state) benchmark::DoNotOptimize(sbtool::Enlarge(frame, how).pixels.data());
+  const wire::IndexedImage frame = SceneFrame(90);
+  const wire::Enlargement how{static_cast<int>(state.range(0)), true};
+  for (auto _ : state) benchmark::DoNotOptimize(wire::Enlarge(frame, how).pixels.data());
 }
 BENCHMARK(BM_EnlargeWithAspect)->Arg(1)->Arg(2)->Arg(4);
 
 void BM_WritePng(benchmark::State& state) {
-  const sbtool::IndexedImage frame = SceneFrame(90);
+  const wire::IndexedImage frame = SceneFrame(90);
   const fs::path path = fs::temp_directory_path() / "render_bench.png";
   for (auto _ : state) {
     sbtool::AtomicOutput out(path);
@@ -46,7 +46,7 @@ BENCHMARK(BM_WritePng);
 
 // One 640 x 480 frame appended to an animated GIF.
 void BM_GifFrame(benchmark::State& state) {
-  const sbtool::IndexedImage frame = sbtool::Enlarge(SceneFrame(90), {1, true});
+  const wire::IndexedImage frame = wire::Enlarge(SceneFrame(90), {1, true});
   const fs::path path = fs::temp_directory_path() / "render_bench.gif";
   {
     sbtool::AtomicOutput out(path);

@@ -8,7 +8,10 @@
 # reported:
 #  - processor time of the demo and of the X server, in % of a core, and their total;
 #  - wake-ups per frame: the demo's voluntary context switches (all its threads) per retrace;
-#  - system calls per frame, when perf can count them.
+#  - system calls per frame, when perf can count them;
+#  - the floor: shm_put_floor (one 8 x 8 shared-memory put and a sync per retrace, nothing
+#    else) on the same server, RUNS times for SECONDS, program and X server together; and
+#    the demo's total as a multiple of it.
 # Then wiredemo_pace (the real frame loop and display, which presses its own key) runs RUNS
 # times for 3 s at each size: frame rate, retraces missed, and the median time from exec to
 # the first frame on the screen.
@@ -114,10 +117,28 @@ measure_run() {
             (c == "nan" ? "nan" : sprintf("%.1f", c / (s * hz)))}' >>"$out"
 }
 
+# One run of the floor program; appends "floor% x%" to $1.
+measure_floor() {
+  local out=$1
+  "$build/bench/shm_put_floor" "$((seconds + settle_s + 1))" &
+  demo_pid=$!
+  sleep "$settle_s"
+  local p0 x0 p1 x1
+  p0=$(cpu_ticks "$demo_pid")
+  x0=$(cpu_ticks "$xvfb_pid")
+  sleep "$seconds"
+  p1=$(cpu_ticks "$demo_pid")
+  x1=$(cpu_ticks "$xvfb_pid")
+  wait "$demo_pid"
+  demo_pid=
+  awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v t="$ticks_per_s" -v s="$seconds" \
+    'BEGIN {printf "%.2f %.2f\n", p / t / s * 100, x / t / s * 100}' >>"$out"
+}
+
 screen_of() { case $1 in 1x) echo 1024x768x24 ;; 2x) echo 1600x1200x24 ;; 4x) echo 2800x2100x24 ;; esac; }
 
-printf '%-14s %8s %8s %8s %14s %15s\n' window demo% xserver% total% wakeups/frame syscalls/frame \
-  >"$work/table"
+printf '%-14s %8s %8s %8s %14s %15s %8s %9s\n' window demo% xserver% total% wakeups/frame \
+  syscalls/frame floor% x-floor >"$work/table"
 # Window size, minimised.
 for config in "1x 0" "2x 0" "4x 0" "2x 1"; do
   read -r size minimised <<<"$config"
@@ -129,14 +150,21 @@ for config in "1x 0" "2x 0" "4x 0" "2x 1"; do
     measure_run "$minimised" "$work/runs"
     echo "== $name run $run: demo% xserver% wakeups/frame syscalls/frame: $(tail -n1 "$work/runs")"
   done
+  : >"$work/floor"
+  for run in $(seq "$runs"); do
+    measure_floor "$work/floor"
+    echo "== $name floor run $run: floor% xserver%: $(tail -n1 "$work/floor")"
+  done
   stop_xvfb
+  floor=$(awk '{print $1 + $2}' "$work/floor" | median)
   demo=$(cut -d' ' -f1 "$work/runs" | median)
   x=$(cut -d' ' -f2 "$work/runs" | median)
   total=$(awk '{print $1 + $2}' "$work/runs" | median)
   wake=$(cut -d' ' -f3 "$work/runs" | median)
   calls=$(cut -d' ' -f4 "$work/runs" | median)
-  printf '%-14s %8.2f %8.2f %8.2f %14.2f %15s\n' "$name" "$demo" "$x" "$total" "$wake" "$calls" \
-    >>"$work/table"
+  ratio=$(awk -v t="$total" -v f="$floor" 'BEGIN {printf "%.2f", (f > 0 ? t / f : 0)}')
+  printf '%-14s %8.2f %8.2f %8.2f %14.2f %15s %8.2f %9s\n' "$name" "$demo" "$x" "$total" "$wake" \
+    "$calls" "$floor" "$ratio" >>"$work/table"
 done
 
 for name in 1x 2x 4x; do

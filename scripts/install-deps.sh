@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev libfast-float-dev libx11-dev
+  libxext-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev libmeshoptimizer-dev assimp-testmodels
   xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time

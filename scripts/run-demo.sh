@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the demo with the bundled models.
+# Installs what is missing, builds the demo alone (not the tools or the tests), and runs it with
+# the bundled models.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" release
+"$root/scripts/build.sh" release --target wiredemo
 cd "$root/models"
 exec "$root/build/release/src/demo/wiredemo"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "project_info.h"
@@ -34,6 +35,15 @@ TEST(CommandLineTest, TextsNameTheVersionAndTheInstalledModels) {
   EXPECT_EQ(DemoVersionText(), std::string("wiredemo ") + kProjectVersion + "\n");
   EXPECT_TRUE(DemoHelpText().starts_with("Usage: wiredemo [--help | --version]\n"));
   EXPECT_NE(DemoHelpText().find(kInstalledModelsDir), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpNamesTheKeysThatDoNotEndTheDemoWithin80Columns) {
+  const std::string help = DemoHelpText();
+  for (const char* key : {"Pause", "Ctrl-Num Lock", "Print Screen", "Scroll Lock"}) {
+    EXPECT_NE(help.find(key), std::string::npos) << key;
+  }
+  std::istringstream lines(help);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

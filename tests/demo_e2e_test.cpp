@@ -8,12 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "platform/present/screen_layout.h"
 #include "test_support.h"
 #include "window_capture.h"
+#include "window_pixels.h"
 #include "x_server.h"
 
 namespace wire {
@@ -73,6 +77,8 @@ class DemoE2eTest : public testing::Test {
     if (!extra_env.empty()) options.env.push_back(extra_env);
     options.capture_stdout = !stdout_closed;
     options.stdout_closed = stdout_closed;
+    options.env.insert(options.env.end(), more_env_.begin(), more_env_.end());
+    options.stderr_path = stderr_path_;
     demo_.emplace(std::vector<std::string>{WIREDEMO_EXE}, options);
     const auto deadline = Clock::now() + kStartTimeout;
     while (!running_scene_ && Clock::now() < deadline) {
@@ -123,6 +129,22 @@ class DemoE2eTest : public testing::Test {
   // before the release arrives, and xdotool then fails, so only the demo's reaction counts.
   void PressKey(const std::string& key) { X({"xdotool", "key", "--window", window_, key}); }
 
+  // Waits until the window's capture satisfies `good`, and returns the last capture.
+  template <typename Predicate>
+  std::optional<Picture> CaptureWhen(Predicate good) {
+    constexpr auto kChangeTimeout = 5s;
+    const auto deadline = Clock::now() + kChangeTimeout;
+    std::optional<Picture> picture = Capture();
+    while (!(picture && good(*picture)) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(kPollInterval);
+      picture = Capture();
+    }
+    return picture;
+  }
+
+  // Set before StartDemo: more of the demo's environment, and where its standard error goes.
+  std::vector<std::string> more_env_;
+  std::filesystem::path stderr_path_;
   XServer x_;
   std::optional<Child> demo_;
   std::string window_;
@@ -316,6 +338,277 @@ TEST(DemoWithoutDisplayTest, WithStandardOutputClosedTheExitCodeIsTheReportsOwn)
     Child demo({WIREDEMO_EXE}, options);
     EXPECT_EQ(demo.WaitExit(kStartTimeout), c.exit_code) << c.what << " (-1: ended by a signal)";
   }
+}
+
+}  // namespace
+}  // namespace wire
+
+namespace wire {
+namespace {
+
+using test::Child;
+using test::XServer;
+
+std::set<std::uint32_t> DistinctColours(const Picture& picture) {
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const Rgb c = picture.At(x, y);
+      colours.insert(std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b);
+    }
+  }
+  return colours;
+}
+
+bool Same(Rgb a, Rgb b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+bool OnlyPaletteColours(const Picture& picture) {
+  for (const std::uint32_t colour : DistinctColours(picture)) {
+    const Rgb c{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
+                static_cast<std::uint8_t>(colour)};
+    if (std::none_of(kStandardPalette.begin(), kStandardPalette.end(),
+                     [c](Rgb p) { return Same(p, c); })) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Processor time the process has used, in clock ticks (user and system, from /proc).
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which is in parentheses and may hold blanks.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long user = 0;
+  long system = 0;
+  for (int number = 3; fields >> field && number <= 15; ++number) {
+    if (number == 14) user = std::stol(field);
+    if (number == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+std::vector<std::string> PicturesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The keys that never reached a DOS program: Pause, Print Screen, Scroll Lock.
+class MachineKeysTest : public DemoE2eTest {
+ protected:
+  MachineKeysTest() {
+    more_env_ = {"XDG_PICTURES_DIR=" + pictures_.path().string()};
+    stderr_path_ = errors_.path() / "stderr";
+  }
+
+  // Presses Print Screen and returns the frame of the picture it saved (-1: none came).
+  long SavePicture() {
+    const std::size_t before = PicturesIn(pictures_.path()).size();
+    PressKey("Print");
+    const auto deadline = Clock::now() + kExitTimeout;
+    while (PicturesIn(pictures_.path()).size() == before && Clock::now() < deadline) {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    const std::vector<std::string> names = PicturesIn(pictures_.path());
+    if (names.size() == before) return -1;
+    // The newest picture: names differ only in their frame numbers here.
+    long newest = -1;
+    for (const std::string& name : names) {
+      newest = std::max(newest, std::stol(name.substr(std::string("wiredemo-frame-").size())));
+    }
+    return newest;
+  }
+
+  std::string Errors() const { return test::ReadBytes(stderr_path_); }
+
+  test::TempDir pictures_;
+  test::TempDir errors_;
+};
+
+class PauseTest : public MachineKeysTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PauseTest, FreezesUntilTheNextKeyWhichResumesTheSameFrameAndIsSwallowed) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR));
+  PressKey(GetParam());
+  const long frozen = SavePicture();
+  ASSERT_GT(frozen, 0);
+  const std::optional<Picture> first = Capture();
+  const long ticks_before = CpuTicks(demo_->pid());
+  std::this_thread::sleep_for(1s);
+  const std::optional<Picture> second = Capture();
+  const long ticks_after = CpuTicks(demo_->pid());
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(first->rgb == second->rgb) << "the picture moved while paused";
+  EXPECT_LE(ticks_after - ticks_before, 5) << "clock ticks used in one second paused";
+  EXPECT_FALSE(demo_->WaitExit(0s));
+
+  const auto resumed = Clock::now();
+  PressKey("space");
+  EXPECT_FALSE(demo_->WaitExit(300ms)) << "the key that resumed the demo also ended it";
+  const long later = SavePicture();
+  const double seconds = std::chrono::duration<double>(Clock::now() - resumed).count();
+  EXPECT_GT(later, frozen) << "no motion after the pause";
+  // Frames run while paused, or caught up after it, would put `later` a second further on.
+  EXPECT_LE(later - frozen, 70.1 * seconds + 2) << "over " << seconds << " s";
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+  EXPECT_EQ(demo_->Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PauseTest, testing::Values("Pause", "ctrl+Num_Lock"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Pause" : "CtrlNumLock");
+                         });
+
+TEST_F(MachineKeysTest, CtrlCWhilePausedBreaksAsEver) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  PressKey("Pause");
+  EXPECT_FALSE(demo_->WaitExit(300ms));
+  PressKey("ctrl+c");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 255);
+  EXPECT_EQ(demo_->Output(), "^C\r\n");
+}
+
+// Paused, so that both pictures are of one frame: the second takes the next free name.
+TEST_F(MachineKeysTest, PrintScreenSavesThePageShownAsSbtoolRendersItNeverOverwriting) {
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR));
+  PressKey("Pause");
+  const long frame = SavePicture();
+  ASSERT_GT(frame, 0);
+  ASSERT_EQ(SavePicture(), frame);
+  const std::string name = "wiredemo-frame-" + std::to_string(frame);
+  ASSERT_EQ(PicturesIn(pictures_.path()),
+            (std::vector<std::string>{name + "-2.png", name + ".png"}));
+  PressKey("space");
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+
+  const std::filesystem::path rendered = errors_.path() / "rendered.png";
+  ASSERT_EQ(test::RunProcess({SBTOOL_EXE, "render", "--dir", MODELS_DIR, "--frame",
+                              std::to_string(frame), "-o", rendered.string()})
+                .exit_code,
+            0);
+  const std::string expected = test::ReadBytes(rendered);
+  EXPECT_TRUE(test::ReadBytes(pictures_.path() / (name + ".png")) == expected);
+  EXPECT_TRUE(test::ReadBytes(pictures_.path() / (name + "-2.png")) == expected);
+  const std::string saved = "wiredemo: frame " + std::to_string(frame) + " saved as " +
+                            (pictures_.path() / name).string();
+  // The sanitizer build may add its own summary after the demo's lines.
+  EXPECT_TRUE(Errors().starts_with(saved + ".png\n" + saved + "-2.png\n")) << Errors();
+}
+
+TEST_F(MachineKeysTest, PrintScreenNeverWritesIntoTheModelsFolder) {
+  std::filesystem::copy_file(std::filesystem::path(MODELS_DIR) / "ThreeD.SB",
+                             pictures_.path() / "ThreeD.SB");
+  ASSERT_NO_FATAL_FAILURE(StartDemo(pictures_.path()));
+  PressKey("Print");
+  PressKey("Pause");
+  PressKey("space");  // the pause and its key: both came after the picture's key
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+  EXPECT_EQ(PicturesIn(pictures_.path()), std::vector<std::string>{});
+  EXPECT_NE(Errors().find("wiredemo: cannot save frame "), std::string::npos) << Errors();
+}
+
+class LookTest : public MachineKeysTest, public testing::WithParamInterface<DrawingPath> {};
+
+// In a 640 x 480 window: smoothing blends colours; hard pixels show only the 16 and fill the
+// window; square pixels show the page at 1x, 640 x 350, with black bars above and below.
+TEST_P(LookTest, ScrollLockCyclesSmoothHardAndSquarePixels) {
+  if (!ModelFilesPresent()) GTEST_SKIP() << "models/ lacks the model files";
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
+  auto smooth = [](const Picture& p) { return DistinctColours(p).size() > 16; };
+  auto hard = [](const Picture& p) {
+    return OnlyPaletteColours(p) && Same(p.At(0, 0), kDarkGrey) && Same(p.At(639, 479), kDarkGrey);
+  };
+  auto square = [](const Picture& p) {
+    return OnlyPaletteColours(p) && Same(p.At(0, 64), kBlack) && Same(p.At(0, 65), kDarkGrey) &&
+           Same(p.At(639, 414), kDarkGrey) && Same(p.At(639, 415), kBlack);
+  };
+  const std::optional<Picture> first = CaptureWhen(smooth);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(smooth(*first)) << DistinctColours(*first).size() << " colours";
+  PressKey("Scroll_Lock");
+  const std::optional<Picture> second = CaptureWhen(hard);
+  EXPECT_TRUE(second && hard(*second)) << "no hard pixels";
+  PressKey("Scroll_Lock");
+  const std::optional<Picture> third = CaptureWhen(square);
+  ASSERT_TRUE(third && square(*third)) << "no square pixels";
+  EXPECT_EQ(third->width, 640);
+  EXPECT_EQ(third->height, 480);
+  EXPECT_EQ(CountNear(*third, kBlack, 0, 0, 640, 350) - CountNear(*third, kBlack), 0);
+  PressKey("Scroll_Lock");
+  const std::optional<Picture> fourth = CaptureWhen(smooth);
+  EXPECT_TRUE(fourth && smooth(*fourth)) << "not smooth again";
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, LookTest,
+                         testing::Values(DrawingPath{"WindowSurface", ""},
+                                         DrawingPath{"Renderer", "SDL_RENDER_DRIVER=software"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The pointer goes out of the picture's way after two seconds without motion, and comes back
+// with the next.
+TEST_F(DemoE2eTest, ThePointerHidesAfterTwoSecondsStillAndShowsWhenItMoves) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  auto wait_for = [this](bool blank, std::chrono::seconds timeout) {
+    const auto deadline = Clock::now() + timeout;
+    while (test::PointerIsBlank(x_.display()) != blank && Clock::now() < deadline) {
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return test::PointerIsBlank(x_.display()) == blank;
+  };
+  ASSERT_EQ(X({"xdotool", "mousemove", "--window", window_, "100", "100"}).exit_code, 0);
+  const auto moved = Clock::now();
+  EXPECT_TRUE(wait_for(false, 2s)) << "no pointer over the window after it moved";
+  EXPECT_TRUE(wait_for(true, 5s)) << "the pointer stayed";
+  EXPECT_GE(Clock::now() - moved, 1500ms) << "hidden too soon";
+  ASSERT_EQ(X({"xdotool", "mousemove", "--window", window_, "200", "150"}).exit_code, 0);
+  EXPECT_TRUE(wait_for(false, 2s)) << "the pointer did not come back with its motion";
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
+// Another X client may destroy the window (xdotool windowclose does): that ends the demo as
+// closing the window does.
+TEST_F(DemoE2eTest, AWindowDestroyedByAnotherClientEndsTheDemoWithCode0) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  ASSERT_EQ(X({"xdotool", "windowclose", window_}).exit_code, 0);
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+  EXPECT_EQ(demo_->Output(), "");
+}
+
+// Without a display the demo says so in its own words only, and its note names the models
+// beside this build: the source tree's models/.
+TEST(DemoWithoutDisplayTest, StandardErrorHoldsOnlyTheDemosOwnLines) {
+  test::TempDir empty;
+  test::Command command;
+  command.argv = {WIREDEMO_EXE};
+  command.dir = empty.path();
+  for (const char* variable :
+       {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"}) {
+    command.env.emplace_back(variable, std::nullopt);
+  }
+  const test::CommandResult result = test::Run(command);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err,
+            "wiredemo: no model files (ThreeD.SB, Crystal.SB, AirPlane.SB, "
+            "StarWars.SB) in " +
+                empty.path().string() + "; the models are in " + MODELS_DIR +
+                "\nwiredemo: no display to open a window on\n");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "sbtool/indexed_image.h"
+#include "platform/image/indexed_image.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace sbtool {
+namespace wire {
 namespace {
 
 // A 640 x 350 image whose every row is different: row y holds the bits of y, one per column,
@@ -73,4 +73,4 @@ TEST(EnlargeTest, AspectStretchShowsEveryRowInOrderOnceOrTwice) {
 }
 
 }  // namespace
-}  // namespace sbtool
+}  // namespace wire

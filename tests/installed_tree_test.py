@@ -171,6 +171,15 @@ class InstalledTreeTest(unittest.TestCase):
         self.assertTrue(result.stdout.startswith("Usage: wiredemo"))
         self.assertIn(str(PREFIX / "share/games/wiredemo/models"), result.stdout)
 
+    def test_started_without_models_the_demo_points_at_the_installed_ones(self):
+        # The build tree's wiredemo points at the source tree's models; an installed one, with
+        # no note beside it, at the installed folder.
+        with tempfile.TemporaryDirectory() as empty:
+            result = run([under_prefix("games/wiredemo")], cwd=empty)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("; the models are in %s\n" % (PREFIX / "share/games/wiredemo/models"),
+                      result.stderr)
+
     def test_installed_sbtool_draws_the_installed_models_as_the_build_tree_does(self):
         with tempfile.TemporaryDirectory() as out:
             for name in ("scene.png", "scene.gif", "scene.svg"):

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 // The places a file may include from. A place is a layer, or a room of the platform layer:
 // demo -> model -> platform, and demo -> platform; inside the platform, the core rooms (dos,
-// machine, present) never include a host, and a host (sdl, web) never includes another.
+// machine, present) never include a host, and a host (sdl, web) never includes another. The
+// image room (picture files) builds on the machine and serves the desktop host and the tools.
 const std::set<std::string> kCore = {"platform/dos", "platform/machine", "platform/present"};
 
 std::set<std::string> CoreAnd(std::initializer_list<std::string> more) {
@@ -28,7 +29,8 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform/dos", {"platform/dos"}},
     {"platform/machine", {"platform/machine", "platform/dos"}},
     {"platform/present", CoreAnd({})},
-    {"platform/sdl", CoreAnd({"platform/sdl"})},
+    {"platform/image", {"platform/image", "platform/machine", "platform/dos"}},
+    {"platform/sdl", CoreAnd({"platform/sdl", "platform/image"})},
     {"platform/web", CoreAnd({"platform/web"})},
     {"model", CoreAnd({"model"})},
     {"demo", CoreAnd({"model", "demo"})},
@@ -113,7 +115,7 @@ TEST(LayerIncludesTest, EveryPlatformRoomHasARule) {
     EXPECT_TRUE(kMayInclude.contains("platform/" + entry.path().filename().string()))
         << entry.path();
   }
-  EXPECT_EQ(rooms, 5);
+  EXPECT_EQ(rooms, 6);
 }
 
 }  // namespace

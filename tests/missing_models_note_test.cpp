@@ -8,13 +8,25 @@
 namespace wire {
 namespace {
 
-TEST(MissingModelsNoteTest, WithoutAnyOfTheFourNamesTheDirectoryAndTheInstalledModels) {
+TEST(MissingModelsNoteTest, WithoutAnyOfTheFourNamesTheDirectoryAndWhereTheModelsAre) {
   test::TempDir dir;
   dir.Write("Other.SB", "Point       1         0         0         0\r\n");
-  EXPECT_EQ(MissingModelsNote(dir.path()),
+  EXPECT_EQ(MissingModelsNote(dir.path(), "/opt/models"),
             "wiredemo: no model files (ThreeD.SB, Crystal.SB, AirPlane.SB, StarWars.SB) in " +
-                dir.path().string() + "; the installed models are in " + kInstalledModelsDir +
-                "\n");
+                dir.path().string() + "; the models are in /opt/models\n");
+}
+
+// A binary in a build tree has the file naming the source tree's models beside it; an
+// installed one (or one whose file is empty) points at the installed folder.
+TEST(ModelsHomeTest, TheFileBesideTheProgramOrTheInstalledFolder) {
+  test::TempDir build;
+  const std::filesystem::path program = build.Write("wiredemo", "");
+  EXPECT_EQ(ModelsHome(program), kInstalledModelsDir);
+  build.Write(kModelsHomeFileName, "");
+  EXPECT_EQ(ModelsHome(program), kInstalledModelsDir);
+  build.Write(kModelsHomeFileName, "/src/tree/models\n");
+  EXPECT_EQ(ModelsHome(program), "/src/tree/models");
+  EXPECT_EQ(ModelsHome(build.path() / "no-such-program"), kInstalledModelsDir);
 }
 
 TEST(MissingModelsNoteTest, TheCurrentDirectoryIsNamedAbsolute) {

@@ -50,6 +50,26 @@ TEST(ScaleTapsTest, StretchedLinesStaySharpAndComplete) {
   }
 }
 
+// 350 lines to 480 with nearest pixels: each output row is the page row under its centre, so
+// every page row shows, once or twice, in order, and nothing is blended.
+TEST(ScaleTapsTest, NearestPixelsShowEveryRowOnceOrTwiceUnblended) {
+  const std::vector<ScaleTap> taps = ScaleTaps(350, 480, /*smooth=*/false);
+  ASSERT_EQ(taps.size(), 480u);
+  std::vector<int> shown(350, 0);
+  for (std::size_t o = 0; o < taps.size(); ++o) {
+    EXPECT_EQ(taps[o].weight, 0u) << o;
+    EXPECT_EQ(taps[o].first, taps[o].second) << o;
+    // The centre of output row o lies at (o + 0.5) * 350 / 480 page rows.
+    EXPECT_EQ(taps[o].first, static_cast<int>((o + 0.5) * 350.0 / 480.0)) << o;
+    ++shown[static_cast<std::size_t>(taps[o].first)];
+  }
+  for (int row = 0; row < 350; ++row) {
+    EXPECT_TRUE(shown[static_cast<std::size_t>(row)] == 1 ||
+                shown[static_cast<std::size_t>(row)] == 2)
+        << row;
+  }
+}
+
 TEST(PictureScalerTest, ScalesAPageIntoThePictureAndNothingBeyondIt) {
   Page page;
   page.fill(5);

@@ -57,5 +57,44 @@ TEST(InitialWindowSizeTest, TakesTheLargestWholeMultipleThatFitsElseTheLargestFo
   }
 }
 
+struct LookCase {
+  const char* what;
+  Look look;
+  int output_w, output_h;
+  PixelRect picture;
+};
+
+// Neither hard nor square pixels are smoothed: the page goes to the picture in one nearest step.
+TEST(ScreenLayoutTest, HardAndSquarePixelsFitTheirBoxesWithoutSmoothing) {
+  const LookCase cases[] = {
+      {"hard pixels: the 4:3 box", Look::kHardPixels, 1920, 1080, {240, 0, 1440, 1080}},
+      // 1600 / 640 = 2, 1200 / 350 = 3: twice the page.
+      {"square pixels, twice", Look::kSquarePixels, 1600, 1200, {160, 250, 1280, 700}},
+      // 1920 / 640 = 3, 1080 / 350 = 3: three times, 1920 x 1050.
+      {"square pixels, three times", Look::kSquarePixels, 1920, 1080, {0, 15, 1920, 1050}},
+      {"square pixels at 640 x 480: the page itself",
+       Look::kSquarePixels,
+       640,
+       480,
+       {0, 65, 640, 350}},
+      // No whole multiple fits: the page's shape, 320 x 175 (320 * 350 / 640).
+      {"square pixels, smaller than the page", Look::kSquarePixels, 320, 200, {0, 12, 320, 175}},
+  };
+  for (const LookCase& c : cases) {
+    const ScreenLayout layout = LayoutFor(c.output_w, c.output_h, c.look);
+    EXPECT_EQ(layout.picture, c.picture) << c.what;
+    EXPECT_FALSE(layout.smooth) << c.what;
+    EXPECT_EQ(layout.prescale_w, 640) << c.what;
+    EXPECT_EQ(layout.prescale_h, 350) << c.what;
+  }
+  EXPECT_TRUE(LayoutFor(640, 480, Look::kSmooth).smooth);
+}
+
+TEST(ScreenLayoutTest, ScrollLockCyclesTheThreeLooks) {
+  EXPECT_EQ(NextLook(Look::kSmooth), Look::kHardPixels);
+  EXPECT_EQ(NextLook(Look::kHardPixels), Look::kSquarePixels);
+  EXPECT_EQ(NextLook(Look::kSquarePixels), Look::kSmooth);
+}
+
 }  // namespace
 }  // namespace wire

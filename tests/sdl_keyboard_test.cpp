@@ -71,5 +71,35 @@ TEST(SdlKeyboardTest, CtrlCAndCtrlBreakAreABreakWithoutACharacter) {
   }
 }
 
+// The keys the PC kept to itself act on the machine and put nothing in the buffer; Ctrl-Pause
+// is Ctrl-Break, and Num Lock alone only changes the keypad.
+TEST(SdlKeyboardTest, PausePrintScreenAndScrollLockAreTheMachinesNotTheBuffers) {
+  struct MachineCase {
+    const char* what;
+    SDL_Keycode key;
+    std::uint16_t mod;
+    MachineKey expected;
+  };
+  const MachineCase cases[] = {
+      {"Pause", SDLK_PAUSE, KMOD_NONE, MachineKey::kPause},
+      {"Ctrl-Num Lock", SDLK_NUMLOCKCLEAR, KMOD_RCTRL, MachineKey::kPause},
+      {"Ctrl-Pause, a break", SDLK_PAUSE, KMOD_LCTRL, MachineKey::kNone},
+      {"Num Lock alone", SDLK_NUMLOCKCLEAR, KMOD_NONE, MachineKey::kNone},
+      {"Print Screen", SDLK_PRINTSCREEN, KMOD_NONE, MachineKey::kPrintScreen},
+      {"Scroll Lock", SDLK_SCROLLLOCK, KMOD_NONE, MachineKey::kScrollLock},
+      {"a letter", SDLK_a, KMOD_NONE, MachineKey::kNone},
+  };
+  for (const MachineCase& c : cases) {
+    SDL_Keysym key{};
+    key.sym = c.key;
+    key.mod = c.mod;
+    EXPECT_EQ(MachineKeyOf(key), c.expected) << c.what;
+    if (c.expected == MachineKey::kNone) continue;
+    KeyBuffer keys;
+    AddKeystroke(key, keys);
+    EXPECT_FALSE(keys.KeyWaiting()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace wire

@@ -197,6 +197,11 @@ std::filesystem::path TempDir::Write(const std::string& name, const std::string&
   return file;
 }
 
+std::string ReadBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir)
     : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir);

@@ -92,6 +92,9 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// The whole of a file, as bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+
 // Runs `body` with the current directory set to `dir`, and restores it after.
 class ScopedCurrentDir {
  public:

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace wire::test {
 
@@ -43,6 +44,22 @@ std::vector<std::uint32_t> WindowPixels::Read() const {
   }
   XDestroyImage(image);
   return pixels;
+}
+
+bool PointerIsBlank(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection == nullptr) return false;
+  bool blank = false;
+  if (XFixesCursorImage* cursor = XFixesGetCursorImage(connection); cursor != nullptr) {
+    blank = true;
+    // Pixels are ARGB; a blank cursor is transparent throughout.
+    for (unsigned long i = 0; i < static_cast<unsigned long>(cursor->width) * cursor->height; ++i) {
+      if ((cursor->pixels[i] >> 24) != 0) blank = false;
+    }
+    XFree(cursor);
+  }
+  XCloseDisplay(connection);
+  return blank;
 }
 
 }  // namespace wire::test

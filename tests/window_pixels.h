@@ -26,4 +26,8 @@ class WindowPixels {
   unsigned long window_ = 0;
 };
 
+// Whether the pointer on `display` shows nothing where it is (a blank cursor), as the server's
+// cursor image says; false when that cannot be read.
+bool PointerIsBlank(const std::string& display);
+
 }  // namespace wire::test

@@ -56,6 +56,8 @@ class Child {
     // Standard error goes to that same pipe (needs stdout_closed).
     bool stderr_closed = false;
     bool quiet_stderr = false;
+    // Standard error goes to this file, when given.
+    std::filesystem::path stderr_path;
     int inherited_fd = -1;
   };
 
@@ -122,6 +124,10 @@ class Child {
     if (out_fd >= 0) ::dup2(out_fd, STDOUT_FILENO);
     if (options.quiet_stderr) ::dup2(null_fd, STDERR_FILENO);
     if (options.stderr_closed && out_fd >= 0) ::dup2(out_fd, STDERR_FILENO);
+    if (!options.stderr_path.empty()) {
+      const int err_fd = ::open(options.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err_fd >= 0) ::dup2(err_fd, STDERR_FILENO);
+    }
     if (options.inherited_fd >= 0) ::fcntl(options.inherited_fd, F_SETFD, 0);
     if (::chdir(options.dir.c_str()) != 0) ::_exit(127);
     std::vector<char*> args;

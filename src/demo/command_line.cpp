@@ -26,7 +26,11 @@ std::string DemoHelpText() {
          ".\n"
          "\n"
          "Any key, or closing the window, ends the demo with exit code 0; Ctrl-C ends it\n"
-         "with 255. Without a display it exits with 1.\n"
+         "with 255. Without a display it exits with 1. As on the PC, a few keys do not end\n"
+         "it: Pause (or Ctrl-Num Lock) freezes it until the next key; Print Screen saves\n"
+         "the picture shown as wiredemo-frame-N.png in your pictures folder\n"
+         "(XDG_PICTURES_DIR, else your home folder); Scroll Lock switches between smooth,\n"
+         "hard and square pixels. A double click toggles fullscreen.\n"
          "\n"
          "  --help     show this text and exit\n"
          "  --version  show the version and exit\n";

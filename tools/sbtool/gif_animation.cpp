@@ -79,7 +79,7 @@ void GifAnimation::WriteLoopBlock() {
       Succeeded(EGifPutExtensionTrailer(gif_));
 }
 
-void GifAnimation::AddFrame(const IndexedImage& frame, int delay_cs) {
+void GifAnimation::AddFrame(const wire::IndexedImage& frame, int delay_cs) {
   if (!ok()) return;
   WriteDelay(delay_cs);
   WritePixels(frame);
@@ -96,7 +96,7 @@ void GifAnimation::WriteDelay(int delay_cs) {
   Succeeded(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block));
 }
 
-void GifAnimation::WritePixels(const IndexedImage& frame) {
+void GifAnimation::WritePixels(const wire::IndexedImage& frame) {
   if (!Succeeded(EGifPutImageDesc(gif_, 0, 0, width_px_, height_px_, false, nullptr))) return;
   // giflib masks the pixels it is given in place, so each row goes through a copy.
   std::vector<GifPixelType> row(static_cast<std::size_t>(width_px_));

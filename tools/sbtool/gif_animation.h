@@ -1,7 +1,7 @@
 #pragma once
 
+#include "platform/image/indexed_image.h"
 #include "sbtool/atomic_output.h"
-#include "sbtool/indexed_image.h"
 #include "sbtool/write_status.h"
 
 struct GifFileType;
@@ -21,7 +21,7 @@ class GifAnimation {
 
   // Appends `frame`, shown for `delay_cs` hundredths of a second. It must have the
   // animation's size.
-  void AddFrame(const IndexedImage& frame, int delay_cs);
+  void AddFrame(const wire::IndexedImage& frame, int delay_cs);
 
   // False once something has failed.
   bool ok() const { return out_.ok(); }
@@ -33,7 +33,7 @@ class GifAnimation {
   void WriteHeader();
   void WriteLoopBlock();
   void WriteDelay(int delay_cs);
-  void WritePixels(const IndexedImage& frame);
+  void WritePixels(const wire::IndexedImage& frame);
   // True when the giflib call that returned `result` succeeded; else keeps why it failed.
   bool Succeeded(int result);
   void Fail(int gif_error);

@@ -10,7 +10,7 @@
 #include "sbtool/atomic_output.h"
 #include "sbtool/checked_file.h"
 #include "sbtool/human_report.h"
-#include "sbtool/indexed_image.h"
+#include "platform/image/indexed_image.h"
 #include "sbtool/png_image.h"
 
 namespace sbtool {
@@ -160,7 +160,7 @@ WriteStatus ModelViewer::SaveShown(const std::filesystem::path& dir,
   }
   const std::filesystem::path inputs[] = {file_};
   AtomicOutput out(saved, inputs);
-  return WritePng(out, Enlarge(ImageOfPage(shown_), Enlargement{}));
+  return WritePng(out, wire::Enlarge(wire::ImageOfPage(shown_), wire::Enlargement{}));
 }
 
 }  // namespace sbtool

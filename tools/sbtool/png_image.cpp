@@ -1,69 +1,15 @@
 #include "sbtool/png_image.h"
 
-#include <png.h>
-
-#include <vector>
-
-#include "platform/machine/palette.h"
+#include "platform/image/png_encoding.h"
 
 namespace sbtool {
 
-namespace {
-
-std::vector<png_bytep> RowPointers(const IndexedImage& image) {
-  std::vector<png_bytep> rows(static_cast<std::size_t>(image.height_px));
-  for (int y = 0; y < image.height_px; ++y) {
-    // libpng only reads the rows it is given to write.
-    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.Row(y));
-  }
-  return rows;
-}
-
-// Our caller says what failed; libpng's own words would only repeat it.
-void QuietError(png_structp png, png_const_charp /*message*/) {
-  png_longjmp(png, 1);
-}
-
-void WriteBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<AtomicOutput*>(png_get_io_ptr(png));
-  if (!out->Write({reinterpret_cast<const char*>(data), length})) png_error(png, "write failed");
-}
-
-// The output is flushed once, when it is committed.
-void FlushNothing(png_structp /*png*/) {}
-
-// libpng reports failures by jumping back to the setjmp below, so this function holds nothing
-// that needs destroying: the rows are owned by the caller.
-bool EncodePng(AtomicOutput& out, const IndexedImage& image, png_bytepp rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_set_write_fn(png, &out, WriteBytes, FlushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width_px),
-               static_cast<png_uint_32>(image.height_px), 8, PNG_COLOR_TYPE_PALETTE,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[wire::kStandardPalette.size()];
-  for (std::size_t i = 0; i < wire::kStandardPalette.size(); ++i) {
-    palette[i] = {wire::kStandardPalette[i].r, wire::kStandardPalette[i].g,
-                  wire::kStandardPalette[i].b};
-  }
-  png_set_PLTE(png, info, palette, static_cast<int>(wire::kStandardPalette.size()));
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-}  // namespace
-
-WriteStatus WritePng(AtomicOutput& out, const IndexedImage& image) {
-  std::vector<png_bytep> rows = RowPointers(image);
-  if (out.ok() && !EncodePng(out, image, rows.data()) && out.ok()) out.Fail("cannot encode a PNG");
+WriteStatus WritePng(AtomicOutput& out, const wire::IndexedImage& image) {
+  const bool encoded = out.ok() && wire::EncodePng(image, [&out](std::string_view bytes) {
+                         return out.Write(bytes);
+                       });
+  // A failed write has said why already; only the encoder's own failure needs words.
+  if (!encoded && out.ok()) out.Fail("cannot encode a PNG");
   return out.Commit();
 }
 

@@ -18,6 +18,10 @@
 
 namespace sbtool {
 
+using wire::Enlarge;
+using wire::ImageOfPage;
+using wire::IndexedImage;
+
 namespace {
 
 constexpr int kExitCannotWrite = 2;

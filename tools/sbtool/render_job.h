@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/image/indexed_image.h"
 #include "sbtool/gif_timing.h"
-#include "sbtool/indexed_image.h"
 
 namespace sbtool {
 
@@ -22,7 +22,7 @@ struct RenderJob {
   int frame = 1;
   // GIF: frames 1 to this one.
   int frames = 70;
-  Enlargement enlargement;
+  wire::Enlargement enlargement;
   GifTiming timing = GifTiming::kBrowser;
 };
 

@@ -43,14 +43,14 @@ void AppendModel(const wire::WireModel& model, std::string& svg) {
 
 }  // namespace
 
-std::string SvgOfFrame(std::span<const wire::WireModel> models, const Enlargement& how) {
+std::string SvgOfFrame(std::span<const wire::WireModel> models, const wire::Enlargement& how) {
   const std::string w = std::to_string(wire::kScreenWidthPx);
   const std::string h = std::to_string(wire::kScreenHeightPx);
   std::string svg =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
-      std::to_string(EnlargedWidth(wire::kScreenWidthPx, how)) + "\" height=\"" +
-      std::to_string(EnlargedHeight(wire::kScreenWidthPx, wire::kScreenHeightPx, how)) +
+      std::to_string(wire::EnlargedWidth(wire::kScreenWidthPx, how)) + "\" height=\"" +
+      std::to_string(wire::EnlargedHeight(wire::kScreenWidthPx, wire::kScreenHeightPx, how)) +
       "\" viewBox=\"0 0 " + w + " " + h + "\" preserveAspectRatio=\"none\">\n<rect width=\"" + w +
       "\" height=\"" + h + "\" fill=\"" + Color(wire::kBackgroundColor) +
       "\"/>\n<g fill=\"none\" stroke-linecap=\"square\">\n";

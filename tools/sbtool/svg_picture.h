@@ -4,8 +4,8 @@
 #include <string>
 
 #include "model/wire_model.h"
+#include "platform/image/indexed_image.h"
 #include "sbtool/atomic_output.h"
-#include "sbtool/indexed_image.h"
 #include "sbtool/write_status.h"
 
 namespace sbtool {
@@ -14,7 +14,7 @@ namespace sbtool {
 // order, each line from pixel centre to pixel centre of its projected ends, as the page has
 // them. The view is the 640 x 350 page, stretched to the enlarged size (so --aspect gives 4:3).
 // `models` must have been drawn, so their points hold this frame's screen positions.
-std::string SvgOfFrame(std::span<const wire::WireModel> models, const Enlargement& how);
+std::string SvgOfFrame(std::span<const wire::WireModel> models, const wire::Enlargement& how);
 
 // Writes `svg` to `out` and commits it.
 WriteStatus WriteSvg(AtomicOutput& out, const std::string& svg);

@@ -14,6 +14,8 @@ class BreakSignal {
 
   // True once SIGINT has arrived; stays true.
   bool Raised();
+  // Readable when SIGINT has arrived, for a sleep that a break must end; -1 when there is none.
+  int Fd() const { return fd_; }
 
  private:
   int fd_ = -1;

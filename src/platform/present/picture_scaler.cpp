@@ -74,7 +74,16 @@ void RepeatPixels(const std::uint8_t* page_row, int first_pixel, int pixels,
 
 }  // namespace
 
-std::vector<ScaleTap> ScaleTaps(int page_size, int output_size) {
+std::vector<ScaleTap> ScaleTaps(int page_size, int output_size, bool smooth) {
+  if (!smooth) {
+    std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(output_size, 0)));
+    for (int o = 0; o < output_size; ++o) {
+      // The centre of output pixel o, (o + 1/2) * page / output, in exact integers.
+      const auto at = static_cast<int>((2LL * o + 1) * page_size / (2LL * output_size));
+      taps[static_cast<std::size_t>(o)] = {at, at, 0};
+    }
+    return taps;
+  }
   const int factor = SharpFactor(page_size, output_size);
   const int last = page_size * factor - 1;
   std::vector<ScaleTap> taps(static_cast<std::size_t>(std::max(output_size, 0)));
@@ -97,9 +106,9 @@ std::vector<ScaleTap> ScaleTaps(int page_size, int output_size) {
   return taps;
 }
 
-PictureScaler::PictureScaler(int output_w, int output_h) {
-  columns_ = ScaleTaps(kScreenWidthPx, std::max(output_w, 1));
-  rows_ = ScaleTaps(kScreenHeightPx, std::max(output_h, 1));
+PictureScaler::PictureScaler(int output_w, int output_h, bool smooth) : smooth_(smooth) {
+  columns_ = ScaleTaps(kScreenWidthPx, std::max(output_w, 1), smooth);
+  rows_ = ScaleTaps(kScreenHeightPx, std::max(output_h, 1), smooth);
   scaled_rows_.resize(columns_.size() * kScreenHeightPx);
   if (output_w % kScreenWidthPx == 0) repeat_ = output_w / kScreenWidthPx;
   TapRanges(columns_, kScreenWidthPx, column_begin_, column_end_);

@@ -20,17 +20,19 @@ struct ScaleTap {
 // The taps that scale `page_size` pixels to `output_size` the sharp way (SharpFactor):
 // nearest pixels up to the smallest whole multiple of the page that is no smaller than the
 // output, then linear to the output, sampled at pixel centres. Weights round to 1/256, so
-// whole multiples need no blending at all.
-std::vector<ScaleTap> ScaleTaps(int page_size, int output_size);
+// whole multiples need no blending at all. Not `smooth`: every output pixel is the page pixel
+// under its centre.
+std::vector<ScaleTap> ScaleTaps(int page_size, int output_size, bool smooth = true);
 
 // Scales pages into 32-bit ARGB pictures of one fixed size in the processor, for renderers
-// without a graphics processor to do it.
+// without a graphics processor to do it: the sharp way, or with nearest pixels only.
 class PictureScaler {
  public:
-  PictureScaler(int output_w, int output_h);
+  PictureScaler(int output_w, int output_h, bool smooth = true);
 
   int width() const { return static_cast<int>(columns_.size()); }
   int height() const { return static_cast<int>(rows_.size()); }
+  bool smooth() const { return smooth_; }
 
   // Writes the page in `palette` to `pixels`, rows `pitch_bytes` apart.
   void Scale(const Page& page, const std::array<std::uint32_t, 16>& palette, void* pixels,
@@ -58,6 +60,7 @@ class PictureScaler {
   std::vector<int> column_end_;
   std::vector<int> row_begin_;
   std::vector<int> row_end_;
+  bool smooth_ = true;
   int repeat_ = 0;  // pixels per page pixel across when that is a whole number, else 0
   std::vector<ScaleTap> rows_;
   // Page rows scaled across, reused by every output row that samples them.

@@ -7,27 +7,63 @@
 
 namespace wire {
 
-ScreenLayout LayoutFor(int output_w, int output_h) {
-  output_w = std::max(output_w, 1);
-  output_h = std::max(output_h, 1);
-  ScreenLayout layout;
-  PixelRect& picture = layout.picture;
-  // Compare w / h with 4 / 3 exactly in integers.
-  const std::int64_t wide = std::int64_t{output_w} * kMonitorHeightPx;
-  const std::int64_t tall = std::int64_t{output_h} * kMonitorWidthPx;
+namespace {
+
+// The largest box of shape `shape_w` : `shape_h` in the output, centred.
+PixelRect CentredBox(int output_w, int output_h, int shape_w, int shape_h) {
+  PixelRect picture;
+  // Compare the shapes exactly in integers.
+  const std::int64_t wide = std::int64_t{output_w} * shape_h;
+  const std::int64_t tall = std::int64_t{output_h} * shape_w;
   if (wide > tall) {
     picture.h = output_h;
-    picture.w = static_cast<int>(tall / kMonitorHeightPx);
+    picture.w = static_cast<int>(tall / shape_h);
   } else {
     picture.w = output_w;
-    picture.h = static_cast<int>(wide / kMonitorWidthPx);
+    picture.h = static_cast<int>(wide / shape_w);
   }
   picture.w = std::max(picture.w, 1);
   picture.h = std::max(picture.h, 1);
   picture.x = (output_w - picture.w) / 2;
   picture.y = (output_h - picture.h) / 2;
-  layout.prescale_w = SharpFactor(kScreenWidthPx, picture.w) * kScreenWidthPx;
-  layout.prescale_h = SharpFactor(kScreenHeightPx, picture.h) * kScreenHeightPx;
+  return picture;
+}
+
+}  // namespace
+
+Look NextLook(Look look) {
+  switch (look) {
+    case Look::kSmooth:
+      return Look::kHardPixels;
+    case Look::kHardPixels:
+      return Look::kSquarePixels;
+    case Look::kSquarePixels:
+      break;
+  }
+  return Look::kSmooth;
+}
+
+ScreenLayout LayoutFor(int output_w, int output_h, Look look) {
+  output_w = std::max(output_w, 1);
+  output_h = std::max(output_h, 1);
+  ScreenLayout layout;
+  if (look == Look::kSquarePixels) {
+    const int scale = std::min(output_w / kScreenWidthPx, output_h / kScreenHeightPx);
+    // A whole multiple of the page when one fits, else the page's shape, nearest pixels.
+    layout.picture = CentredBox(output_w, output_h, kScreenWidthPx, kScreenHeightPx);
+    if (scale >= 1) {
+      layout.picture = {(output_w - kScreenWidthPx * scale) / 2,
+                        (output_h - kScreenHeightPx * scale) / 2, kScreenWidthPx * scale,
+                        kScreenHeightPx * scale};
+    }
+  } else {
+    layout.picture = CentredBox(output_w, output_h, kMonitorWidthPx, kMonitorHeightPx);
+  }
+  layout.smooth = look == Look::kSmooth;
+  const PixelRect& picture = layout.picture;
+  layout.prescale_w = (layout.smooth ? SharpFactor(kScreenWidthPx, picture.w) : 1) * kScreenWidthPx;
+  layout.prescale_h =
+      (layout.smooth ? SharpFactor(kScreenHeightPx, picture.h) : 1) * kScreenHeightPx;
   return layout;
 }
 

@@ -16,17 +16,35 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+// How the page is shown in the window; Scroll Lock goes from each to the next.
+enum class Look {
+  // Stretched to 4:3, enlarged by whole numbers with nearest pixels and smoothed to fit.
+  kSmooth,
+  // Stretched to 4:3 with nearest pixels only: exactly the 16 colours, and rows of uneven
+  // height where the 350 lines do not divide the height.
+  kHardPixels,
+  // Not stretched: the largest whole multiple of 640 x 350 that fits, letterboxed (in an
+  // output smaller than the page, the largest box of its shape, nearest pixels).
+  kSquarePixels,
+};
+
+// The look after `look`, in a cycle.
+Look NextLook(Look look);
+
 // Where and how the page goes into an output of `output_w` x `output_h` pixels: scaled by
 // whole numbers with nearest pixels to `prescale_w` x `prescale_h` (no smaller than the
-// picture's box), then smoothly down to `picture`, the largest 4:3 box centred in the output.
-// Pixels stay sharp, with at most a one-pixel blend at their edges.
+// picture's box), then, when `smooth`, smoothly down to `picture`, centred in the output: the
+// largest 4:3 box, or for square pixels the largest box of the page's own shape. Without
+// smoothing the prescale is the page itself and every pixel of `picture` is the page pixel
+// under its centre. Smooth pixels stay sharp, with at most a one-pixel blend at their edges.
 struct ScreenLayout {
   int prescale_w = 0;
   int prescale_h = 0;
   PixelRect picture;
+  bool smooth = true;
 };
 
-ScreenLayout LayoutFor(int output_w, int output_h);
+ScreenLayout LayoutFor(int output_w, int output_h, Look look = Look::kSmooth);
 
 // The sharp-scaling rule along one axis: `page_size` pixels are first repeated this many
 // times, the smallest whole number that reaches `output_size` (at least 1), and only the last

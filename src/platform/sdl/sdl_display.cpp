@@ -4,9 +4,13 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <thread>
+#include <utility>
 
+#include "platform/sdl/pictures_folder.h"
+#include "platform/sdl/screenshot_file.h"
 #include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_screen.h"
 
@@ -23,23 +27,13 @@ constexpr std::chrono::milliseconds kFirstRetraceIn{1};
 // sleep: a tenth of a second of motion, as in a browser's hidden tab.
 constexpr std::int64_t kRetracesPerHiddenWait = 7;
 
-void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
-  if (screen.HandleWindowEvent(event)) return;
-  switch (event.type) {
-    case SDL_KEYDOWN:
-      AddKeystroke(event.key.keysym, keys);
-      break;
-    case SDL_QUIT:
-      keys.PushCharacter(kWindowClosedCharacter);
-      break;
-    default:
-      break;
-  }
-}
+// Paused, the process wakes this often at most, to hide an idle pointer.
+constexpr int kPausedWakeMs = 500;
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png) : icon_png_(icon_png) {}
+SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png, std::filesystem::path models_dir)
+    : icon_png_(icon_png), models_dir_(std::move(models_dir)) {}
 SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::Open() {
@@ -60,14 +54,17 @@ bool SdlDisplay::WaitRetrace(const Page& shown) {
   // The emulated monitor starts with the first wait, its first retrace just after: the first
   // frame, drawn after that retrace, shows at the next one.
   if (!clock_) clock_.emplace(steady_sleep_, kFirstRetraceIn);
+  ++waits_;
   if (retraces_begun_ == 0) {
     WaitForRetraces();
     // Once a sleep: a key pressed during it is seen here, within a frame of its retrace.
     PumpEvents();
+    if (paused_) StayPaused();
+    screen_->UpdatePointer(false);
   }
   --retraces_begun_;
   // Frames of retraces already passed run back to back, and only the last one is shown.
-  if (retraces_begun_ == 0) screen_->Present(shown);
+  if (retraces_begun_ == 0 && screen_->Present(shown)) shown_frame_ = waits_ - 1;
   // A hidden window shows nothing until its events are handled at the next wait, where
   // presenting takes the page drawn in the batch's last frame but one; with a batch of one,
   // the last frame's. Pages drawn before those are drawn over unseen.
@@ -84,6 +81,72 @@ void SdlDisplay::WaitForRetraces() {
   steady_sleep_.wake_fd = events_fd_;
   retraces_begun_ = clock_->WaitRetraces(kRetracesPerHiddenWait);
   steady_sleep_.wake_fd = -1;
+}
+
+void SdlDisplay::StayPaused() {
+  // A break or a closed window is a keystroke that ends the pause, and then the demo.
+  while (paused_ && !keys_.KeyWaiting()) {
+    pollfd wakes[] = {{events_fd_, POLLIN, 0}, {break_signal_.Fd(), POLLIN, 0}};
+    poll(wakes, 2, kPausedWakeMs);
+    PumpEvents();
+    screen_->UpdatePointer(false);
+    // The frozen picture again when the window lost it or took another look.
+    if (screen_->NeedsWholeUpdate()) screen_->PresentAgain();
+  }
+  paused_ = false;
+  // The clock jumps to now: the retraces passed while paused are missed, never caught up.
+  clock_->TakeRetracesBegun(0);
+  retraces_begun_ = 1;
+}
+
+void SdlDisplay::SaveShownPage() {
+  const std::string line = SaveScreenshot(screen_->Shown(), shown_frame_,
+                                          PicturesFolder(ProcessEnvironment), models_dir_);
+  std::fputs(line.c_str(), stderr);
+}
+
+void SdlDisplay::HandleKey(const SDL_KeyboardEvent& key) {
+  switch (MachineKeyOf(key.keysym)) {
+    case MachineKey::kPause:
+      paused_ = true;
+      return;
+    case MachineKey::kPrintScreen:
+      // Held down, it repeats; one picture per press.
+      if (key.repeat == 0) SaveShownPage();
+      return;
+    case MachineKey::kScrollLock:
+      if (key.repeat == 0) screen_->NextLook();
+      return;
+    case MachineKey::kNone:
+      break;
+  }
+  if (!paused_) {
+    AddKeystroke(key.keysym, keys_);
+    return;
+  }
+  // Paused, the next keystroke resumes and goes no further; a break stays a break.
+  KeyBuffer swallowed;
+  AddKeystroke(key.keysym, swallowed);
+  if (swallowed.BreakNoted()) keys_.NoteBreak();
+  if (swallowed.KeyWaiting()) paused_ = false;
+}
+
+void SdlDisplay::HandleEvent(const SDL_Event& event) {
+  if (screen_->HandleWindowEvent(event)) return;
+  switch (event.type) {
+    case SDL_KEYDOWN:
+      HandleKey(event.key);
+      break;
+    case SDL_QUIT:
+      keys_.PushCharacter(kWindowClosedCharacter);
+      break;
+    case SDL_SYSWMEVENT:
+      // Destroyed by another program: as if closed.
+      if (screen_->DestroyedBy(event)) keys_.PushCharacter(kWindowClosedCharacter);
+      break;
+    default:
+      break;
+  }
 }
 
 bool SdlDisplay::KeyWaiting() {
@@ -106,7 +169,7 @@ void SdlDisplay::PumpEvents() {
   SDL_PumpEvents();
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    HandleEvent(event, keys_, *screen_);
+    HandleEvent(event);
   }
 }
 
@@ -116,7 +179,7 @@ void SdlDisplay::WaitForEvents(std::chrono::milliseconds timeout) {
   } else {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(timeout.count())) != 0) {
-      HandleEvent(event, keys_, *screen_);
+      HandleEvent(event);
     }
   }
   PumpEvents();

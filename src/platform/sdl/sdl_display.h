@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,10 @@
 #include "platform/present/retrace_clock.h"
 #include "platform/present/time_source.h"
 
+// Declared only: SDL's headers stay inside the sdl_*.cpp files.
+union SDL_Event;
+struct SDL_KeyboardEvent;
+
 namespace wire {
 
 class SdlScreen;
@@ -23,12 +28,19 @@ class SdlScreen;
 // shows nothing. The window's events are handled once a frame, at the retrace, and while
 // TakeKey waits for a key. While the window is hidden or minimised, one sleep lasts until
 // its next event or a tenth of a second, the frames of the retraces passed meanwhile run
-// back to back, and only the pages that can be shown on its return are drawn. Make it first thing
-// in main: it blocks SIGINT for the program.
+// back to back, and only the pages that can be shown on its return are drawn.
+// The keys the PC kept to itself act here, at the retrace, and never reach the buffer: Pause
+// (or Ctrl-Num Lock) freezes the demo, nothing drawn or presented, the process asleep, until
+// the next keystroke, which is swallowed; the clock then jumps to now, without a backlog (a
+// break or a closed window ends the pause as a keystroke, and the demo as ever). Print Screen
+// saves the page the window shows to the pictures folder, Scroll Lock takes the next look.
+// Make it first thing in main: it blocks SIGINT for the program. The models are read from
+// `models_dir`, where no picture is ever saved.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   // `icon_png`: the window's icon, a PNG file's bytes (none: the desktop's default).
-  explicit SdlDisplay(std::span<const std::uint8_t> icon_png = {});
+  explicit SdlDisplay(std::span<const std::uint8_t> icon_png = {},
+                      std::filesystem::path models_dir = ".");
   ~SdlDisplay() override;
 
   bool Open() override;
@@ -62,6 +74,11 @@ class SdlDisplay final : public VideoDevice, public Display {
   // Handles every event already queued.
   void PumpEvents();
   void WaitForEvents(std::chrono::milliseconds timeout);
+  void HandleEvent(const SDL_Event& event);
+  void HandleKey(const SDL_KeyboardEvent& key);
+  // Sleeps while paused, waking for the window's events and the break.
+  void StayPaused();
+  void SaveShownPage();
 
   std::span<const std::uint8_t> icon_png_;
   BreakSignal break_signal_;
@@ -73,6 +90,12 @@ class SdlDisplay final : public VideoDevice, public Display {
   int events_fd_ = -1;
   // Retraces that have begun and whose frames have yet to come to WaitRetrace.
   std::int64_t retraces_begun_ = 0;
+  std::filesystem::path models_dir_;
+  bool paused_ = false;
+  // WaitRetrace calls so far; the page shown at the n-th is the one frame n - 1 drew.
+  std::int64_t waits_ = 0;
+  // The frame whose page the window shows (0: the black page before the first).
+  std::int64_t shown_frame_ = 0;
 };
 
 }  // namespace wire

@@ -138,6 +138,22 @@ bool IsBreak(SDL_Keycode key, std::uint16_t mod) {
 
 }  // namespace
 
+MachineKey MachineKeyOf(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  switch (key.sym) {
+    case SDLK_PAUSE:
+      return ctrl ? MachineKey::kNone : MachineKey::kPause;
+    case SDLK_NUMLOCKCLEAR:
+      return ctrl ? MachineKey::kPause : MachineKey::kNone;
+    case SDLK_PRINTSCREEN:
+      return MachineKey::kPrintScreen;
+    case SDLK_SCROLLLOCK:
+      return MachineKey::kScrollLock;
+    default:
+      return MachineKey::kNone;
+  }
+}
+
 void AddKeystroke(const SDL_Keysym& key, KeyBuffer& keys) {
   const SDL_Keycode code = key.sym;
   const std::uint16_t mod = key.mod;

@@ -14,4 +14,10 @@ class KeyBuffer;
 // keyboard lacks.
 void AddKeystroke(const SDL_Keysym& key, KeyBuffer& keys);
 
+// The keys the PC kept to itself, which never reach the keyboard buffer and so never end the
+// demo: Pause (also Ctrl-Num Lock) freezes it, Print Screen keeps a picture of the screen,
+// Scroll Lock changes the look. Ctrl-Pause is Ctrl-Break, a break, not a pause.
+enum class MachineKey { kNone, kPause, kPrintScreen, kScrollLock };
+MachineKey MachineKeyOf(const SDL_Keysym& key);
+
 }  // namespace wire

@@ -6,9 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string_view>
 
-#include "platform/machine/palette.h"
+#include "platform/present/packed_pixels.h"
 #include "platform/present/page_changes.h"
 #include "platform/present/screen_layout.h"
 #include "platform/sdl/scoped_variable.h"
@@ -20,16 +21,10 @@ namespace wire {
 
 namespace {
 
-constexpr std::array<std::uint32_t, 16> PaletteArgb() {
-  std::array<std::uint32_t, 16> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
-    const Rgb& c = kStandardPalette[i];
-    argb[i] = 0xFF000000u | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-  }
-  return argb;
-}
+constexpr PackedPalette kPaletteArgb = PackPalette({.red = 16, .green = 8, .blue = 0, .alpha = 24});
 
-constexpr std::array<std::uint32_t, 16> kPaletteArgb = PaletteArgb();
+// A pointer left still this long in the window goes out of the picture's way.
+constexpr std::uint64_t kPointerIdleMs = 2000;
 
 // Opaque pixels: without an alpha channel, copies are plain copies instead of blends.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
@@ -47,6 +42,25 @@ bool ShowsNothing() {
   if (name != "offscreen" && name != "dummy") return false;
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return requested == nullptr || name != requested;
+}
+
+void ReportNoDisplay() {
+  std::fputs("wiredemo: no display to open a window on\n", stderr);
+}
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+// Without a Wayland display the only driver worth trying is X11's: the others would be
+// probed only to fail, and a failed probe can write its own complaint to standard error.
+// False when there is no display at all.
+bool ChooseVideoDriver() {
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr || IsSet("WAYLAND_DISPLAY")) return true;
+  if (!IsSet("DISPLAY")) return false;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  return true;
 }
 
 // libX11 reads the locale's whole compose table (about 15 ms) when SDL opens its input method,
@@ -90,13 +104,17 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png) {
   // The software renderer writes straight into the window's shared-memory image, not
   // through yet another GL context.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!ChooseVideoDriver()) {
+    ReportNoDisplay();
+    return false;
+  }
   if (!StartVideo()) {
     ReportFailure("cannot start video");
     return false;
   }
   video_started_ = true;
   if (ShowsNothing()) {
-    std::fputs("wiredemo: no display to open a window on\n", stderr);
+    ReportNoDisplay();
     return false;
   }
   const PixelSize size = StartSize();
@@ -109,6 +127,7 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png) {
   SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
                            std::min(kMonitorHeightPx / 4, size.h));
   ShowWindowIcon(window_, icon_png);
+  SurviveWindowDestruction(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
     if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
@@ -132,7 +151,9 @@ SdlScreen::~SdlScreen() {
   if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
   if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  void* connection = WindowSystemConnection(window_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
+  FinishRequests(connection);
   // All of SDL, not only video: that also ends its D-Bus connection.
   if (video_started_) SDL_Quit();
 }
@@ -180,17 +201,42 @@ int SdlScreen::EventConnectionFd() const {
   return WindowConnectionFd(window_);
 }
 
-void SdlScreen::Present(const Page& page) {
+bool SdlScreen::DestroyedBy(const SDL_Event& event) const {
+  return IsWindowDestroyed(event, window_);
+}
+
+bool SdlScreen::Present(const Page& page) {
   // Nobody sees a hidden window; it gets the whole picture when it shows again.
   if (Hidden()) {
     whole_update_ = true;
-    return;
+    return false;
   }
   if (renderer_ != nullptr) {
     PresentRendered(page);
   } else {
     PresentToSurface(page);
   }
+  return true;
+}
+
+void SdlScreen::PresentAgain() {
+  whole_update_ = true;
+  Present(shown_);
+}
+
+void SdlScreen::NextLook() {
+  look_ = wire::NextLook(look_);
+  whole_update_ = true;
+}
+
+void SdlScreen::UpdatePointer(bool moved) {
+  const std::uint64_t now_ms = SDL_GetTicks64();
+  if (moved) pointer_moved_ms_ = now_ms;
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool show = !fullscreen && now_ms - pointer_moved_ms_ < kPointerIdleMs;
+  if (show == pointer_shown_) return;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  pointer_shown_ = show;
 }
 
 void SdlScreen::PresentRendered(const Page& page) {
@@ -206,8 +252,10 @@ void SdlScreen::PresentRendered(const Page& page) {
   int output_w = 0;
   int output_h = 0;
   SDL_GetRendererOutputSize(renderer_, &output_w, &output_h);
-  const ScreenLayout layout = LayoutFor(output_w, output_h);
-  SDL_Texture* source = DrawScaled(layout.prescale_w, layout.prescale_h);
+  const ScreenLayout layout = LayoutFor(output_w, output_h, look_);
+  // Without smoothing the renderer's own nearest scaling is the whole way.
+  SDL_Texture* source =
+      layout.smooth ? DrawScaled(layout.prescale_w, layout.prescale_h) : page_texture_;
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(renderer_);
   const PixelRect& box = layout.picture;
@@ -229,9 +277,11 @@ void SdlScreen::PresentToSurface(const Page& page) {
   // Asked for every time: a resized window gets a new surface.
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
-  const PixelRect box = LayoutFor(surface->w, surface->h).picture;
-  if (!scaler_ || scaler_->width() != box.w || scaler_->height() != box.h) {
-    scaler_ = std::make_unique<PictureScaler>(box.w, box.h);
+  const ScreenLayout layout = LayoutFor(surface->w, surface->h, look_);
+  const PixelRect& box = layout.picture;
+  if (!scaler_ || scaler_->width() != box.w || scaler_->height() != box.h ||
+      scaler_->smooth() != layout.smooth) {
+    scaler_ = std::make_unique<PictureScaler>(box.w, box.h, layout.smooth);
     whole_update_ = true;
   }
   // A new surface holds nothing yet (SDL may give it the address of the old one).
@@ -317,6 +367,9 @@ void SdlScreen::ScaleChanges(const Page& page, SDL_Surface* surface, const Pixel
 
 bool SdlScreen::HandleWindowEvent(const SDL_Event& event) {
   switch (event.type) {
+    case SDL_MOUSEMOTION:
+      UpdatePointer(true);
+      return true;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 2) ToggleFullscreen();
       return true;

@@ -19,10 +19,10 @@ union SDL_Event;
 
 namespace wire {
 
-// The window and how a page gets into it: the page in the standard palette, stretched to 4:3,
-// whole-number scaled with nearest pixels and then smoothly fitted, letterboxed in black. The
-// graphics processor does the scaling when there is one; otherwise PictureScaler draws into
-// the window surface. Owns SDL while it exists.
+// The window and how a page gets into it: the page in the standard palette, in one of the
+// looks (at first stretched to 4:3, whole-number scaled with nearest pixels and then smoothly
+// fitted), letterboxed in black. The graphics processor does the scaling when there is one;
+// otherwise PictureScaler draws into the window surface. Owns SDL while it exists.
 class SdlScreen {
  public:
   // Starts SDL's video and opens the window, with the icon in `icon_png` (a PNG file's bytes;
@@ -35,19 +35,33 @@ class SdlScreen {
 
   // Shows `page` now; the renderer does not wait for the monitor's vertical sync. Only what
   // differs from the page shown last is converted, scaled and sent; a window that is hidden
-  // or minimised gets nothing, and the whole picture again once it shows.
-  void Present(const Page& page);
+  // or minimised gets nothing, and the whole picture again once it shows. Returns whether the
+  // window shows `page` now (false: hidden).
+  bool Present(const Page& page);
+  // The page the window shows, as of the last Present that returned true.
+  const Page& Shown() const { return shown_; }
+  // Sends the page shown again, whole (after the window lost its contents while nothing new
+  // was presented).
+  void PresentAgain();
+  // Scroll Lock: the next look, from the next Present on.
+  void NextLook();
+  // The pointer shows while it moves in a window, and hides in fullscreen and after two
+  // seconds without motion. Called at every pointer motion with `moved`, and once a frame.
+  void UpdatePointer(bool moved);
   // Hidden or minimised: nothing that is presented can be seen.
   bool Hidden() const;
   // The window system connection's file descriptor, readable when events come; -1 if unknown.
   int EventConnectionFd() const;
+  // Whether `event` says that another program destroyed the window.
+  bool DestroyedBy(const SDL_Event& event) const;
   // The next Present sends the whole picture: the window was exposed, resized or restored.
   void RequestWholeUpdate() { whole_update_ = true; }
+  bool NeedsWholeUpdate() const { return whole_update_; }
   void ToggleFullscreen();
 
   // Handles the events that belong to the window rather than to its program: a double click
   // toggles fullscreen, an exposed, resized or restored window is sent whole again, lost render
-  // targets are made again. False for every other event.
+  // targets are made again, the pointer's motion shows it. False for every other event.
   bool HandleWindowEvent(const SDL_Event& event);
 
   // The window's title bar.
@@ -81,6 +95,9 @@ class SdlScreen {
   // The picture before conversion, for window surfaces in another pixel format.
   std::vector<std::uint32_t> converted_;
   bool video_started_ = false;
+  Look look_ = Look::kSmooth;
+  std::uint64_t pointer_moved_ms_ = 0;
+  bool pointer_shown_ = true;
   // What the window shows, so that only the changes need to be sent.
   Page shown_{};
   bool whole_update_ = true;

@@ -1,12 +1,12 @@
-#include "sbtool/indexed_image.h"
+#include "platform/image/indexed_image.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace sbtool {
+namespace wire {
 
-IndexedImage ImageOfPage(const wire::Page& page) {
-  return {wire::kScreenWidthPx, wire::kScreenHeightPx, {page.begin(), page.end()}};
+IndexedImage ImageOfPage(const Page& page) {
+  return {kScreenWidthPx, kScreenHeightPx, {page.begin(), page.end()}};
 }
 
 int EnlargedWidth(int width_px, const Enlargement& how) {
@@ -77,4 +77,4 @@ IndexedImage Enlarge(const IndexedImage& image, const Enlargement& how) {
   return out;
 }
 
-}  // namespace sbtool
+}  // namespace wire

@@ -5,7 +5,7 @@
 
 #include "platform/machine/page.h"
 
-namespace sbtool {
+namespace wire {
 
 // A picture of colour indexes 0-15 of the standard palette, row by row from the top left.
 struct IndexedImage {
@@ -28,7 +28,7 @@ struct Enlargement {
 };
 
 // The page exactly, pixel for pixel.
-IndexedImage ImageOfPage(const wire::Page& page);
+IndexedImage ImageOfPage(const Page& page);
 
 // Nearest-neighbour enlargement. Every target row shows the source row under its centre, so
 // the 4:3 stretch repeats 13 of every 35 rows (350 rows become 480) and the rows are spread
@@ -39,4 +39,4 @@ IndexedImage Enlarge(const IndexedImage& image, const Enlargement& how);
 int EnlargedWidth(int width_px, const Enlargement& how);
 int EnlargedHeight(int width_px, int height_px, const Enlargement& how);
 
-}  // namespace sbtool
+}  // namespace wire
