@@ -7,10 +7,10 @@
 #include "demo/scene.h"
 #include "platform/dos/run_error_meaning.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/image/indexed_image.h"
 #include "sbtool/atomic_output.h"
 #include "sbtool/checked_file.h"
 #include "sbtool/human_report.h"
-#include "platform/image/indexed_image.h"
 #include "sbtool/png_image.h"
 
 namespace sbtool {
