@@ -129,7 +129,7 @@ TEST_F(ViewE2eTest, ABadSaveKeepsThePictureAndTheViewerGoesOn) {
   SaveInPlace(Square(20));
   EXPECT_TRUE(WaitFor([&] { return Title().find("no warnings") != std::string::npos; }));
   PressKey("Escape");
-  EXPECT_EQ(view_->WaitExit(5s), 0);
+  EXPECT_EQ(view_->WaitExit(test::kStartTimeout), 0);
 }
 
 TEST_F(ViewE2eTest, SpacePausesSSavesRendersFrameAndQEnds) {
@@ -169,7 +169,7 @@ TEST_F(ViewE2eTest, SpacePausesSSavesRendersFrameAndQEnds) {
   })) << "Right did not step a frame";
 
   PressKey("q");
-  EXPECT_EQ(view_->WaitExit(5s), 0);
+  EXPECT_EQ(view_->WaitExit(test::kStartTimeout), 0);
 }
 
 }  // namespace
