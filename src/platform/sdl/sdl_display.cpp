@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <csignal>
 #include <ctime>
 #include <thread>
 
@@ -39,11 +40,15 @@ void HandleEvent(const SDL_Event& event, KeyBuffer& keys, SdlScreen& screen) {
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png) : icon_png_(icon_png) {}
+SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png,
+                       const std::optional<GivenWindow>& given)
+    : icon_png_(icon_png), given_(given) {
+  if (given_) end_signal_.emplace(SIGTERM);
+}
 SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::Open() {
-  screen_ = SdlScreen::Open(icon_png_);
+  screen_ = SdlScreen::Open(icon_png_, given_);
   if (!screen_) return false;
   events_fd_ = screen_->EventConnectionFd();
   // Typed text is not wanted, only key presses; this also keeps input methods out.
@@ -100,6 +105,10 @@ std::uint8_t SdlDisplay::TakeKey() {
 
 void SdlDisplay::PumpEvents() {
   if (break_signal_.Raised()) keys_.NoteBreak();
+  if (end_signal_ && !end_noted_ && end_signal_->Raised()) {
+    keys_.PushCharacter(kWindowClosedCharacter);
+    end_noted_ = true;
+  }
   if (!screen_) return;
   // One read of the window system's queue, then only what it brought: SDL_PollEvent would
   // read the queue again for every event.

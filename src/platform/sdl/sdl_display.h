@@ -12,6 +12,7 @@
 #include "platform/present/display.h"
 #include "platform/present/retrace_clock.h"
 #include "platform/present/time_source.h"
+#include "platform/sdl/sdl_given_window.h"
 
 namespace wire {
 
@@ -24,11 +25,13 @@ class SdlScreen;
 // TakeKey waits for a key. While the window is hidden or minimised, one sleep lasts until
 // its next event or a tenth of a second, the frames of the retraces passed meanwhile run
 // back to back, and only the pages that can be shown on its return are drawn. Make it first thing
-// in main: it blocks SIGINT for the program.
+// in main: it blocks SIGINT for the program. Given a window (a screensaver's), it draws there,
+// takes no keys from it, and SIGTERM, which it then blocks too, counts as the window closed.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   // `icon_png`: the window's icon, a PNG file's bytes (none: the desktop's default).
-  explicit SdlDisplay(std::span<const std::uint8_t> icon_png = {});
+  explicit SdlDisplay(std::span<const std::uint8_t> icon_png = {},
+                      const std::optional<GivenWindow>& given = {});
   ~SdlDisplay() override;
 
   bool Open() override;
@@ -65,6 +68,10 @@ class SdlDisplay final : public VideoDevice, public Display {
 
   std::span<const std::uint8_t> icon_png_;
   BreakSignal break_signal_;
+  std::optional<GivenWindow> given_;
+  // With a given window: its owner's request to end.
+  std::optional<BreakSignal> end_signal_;
+  bool end_noted_ = false;
   KeyBuffer keys_;
   SteadySleep steady_sleep_;
   std::unique_ptr<SdlScreen> screen_;
