@@ -4,7 +4,7 @@ one text serves the repository's readers and `man`.
 
     markdown_to_scdoc.py TEMPLATE.scd PAGE.md OUT.scd
 
-The template holds what only the man page has (its title, NAME, SEE ALSO) and a line @BODY@,
+The template holds what only the man page has (its title, NAME, SEE ALSO) and a line %BODY%,
 replaced by the page without its first heading. Only what our pages use is understood:
 headings, paragraphs, bullet lists, fenced code, tables, `code`, **bold** and links. A table
 becomes a list of its rows, its first column as the tag, since a man page at 80 columns has
@@ -104,7 +104,7 @@ def convert(markdown):
 def main():
     template, page, target = (Path(arg) for arg in sys.argv[1:4])
     text = template.read_text(encoding="utf-8").replace(
-        "@BODY@", convert(page.read_text(encoding="utf-8")))
+        "%BODY%", convert(page.read_text(encoding="utf-8")))
     target.write_text(text, encoding="utf-8")
 
 

@@ -31,8 +31,12 @@ int main(int argc, char** argv) {
   }
   const wire::DemoWindow window = wire::ParseDemoWindow(args, std::getenv("XSCREENSAVER_WINDOW"));
   if (window.kind == wire::DemoWindow::Kind::kInvalid) {
-    std::fprintf(stderr, "wiredemo: \"%s\" is no window id (a number, or 0x and hex digits)\n",
-                 window.invalid.c_str());
+    if (window.invalid.empty()) {
+      std::fputs("wiredemo: --window-id needs a window id\n", stderr);
+    } else {
+      std::fprintf(stderr, "wiredemo: \"%s\" is no window id (a number, or 0x and hex digits)\n",
+                   window.invalid.c_str());
+    }
     return 1;
   }
   if (const std::string note = wire::MissingModelsNote("."); !note.empty()) {
