@@ -38,8 +38,8 @@ changes=$(ls "$out"/wiredemo_"$version"_*.changes)
 lintian --fail-on error,warning --info "$changes"
 
 # The packages as dpkg would unpack them; the package build's own sbtool draws the reference.
-for deb in "$out"/*_"$version"_*.deb; do dpkg-deb -x "$deb" "$out/root"; done
+for package in wiredemo sbtool; do dpkg-deb -x "$out/${package}_${version}_"*.deb "$out/root"; done
 WIREDEMO_PACKAGE_ROOT="$root/$out/root" /usr/bin/python3 tests/installed_tree_test.py - /usr \
   "$root" "$source_copy/obj-$(dpkg-architecture -qDEB_HOST_GNU_TYPE)/tools/sbtool/sbtool"
 rm -rf "$source_copy" "$out/root"
-for deb in "$out"/*_"$version"_*.deb; do echo "Built $deb ($(du -k "$deb" | cut -f1) KiB)"; done
+for deb in "$out"/{wiredemo,sbtool}_"$version"_*.deb; do echo "Built $deb ($(du -k "$deb" | cut -f1) KiB)"; done
