@@ -303,9 +303,9 @@ TEST_P(GivenWindowTest, DrawsTheSceneThereAndEndsWithCode0OnSigterm) {
   // Not the demo's own start size: the picture is letterboxed in whatever it is given.
   test::TestWindow given(x_.display(), 800, 500);
   ASSERT_NE(given.id(), 0u);
-  const std::vector<std::string> args =
-      GetParam().by_id ? std::vector<std::string>{"--window-id", given.HexId()}
-                       : std::vector<std::string>{"--root"};
+  const std::vector<std::string> args = GetParam().by_id
+                                            ? std::vector<std::string>{"--window-id", given.HexId()}
+                                            : std::vector<std::string>{"--root"};
   const std::string env =
       GetParam().by_id ? GetParam().env : "XSCREENSAVER_WINDOW=" + given.HexId();
   ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, env, false, args, std::to_string(given.id())));

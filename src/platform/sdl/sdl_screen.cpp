@@ -108,10 +108,10 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
     return false;
   }
   const PixelSize size = StartSize();
-  window_ = given ? AdoptGivenWindow(*given)
-                  : SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED,
-                                     SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = given
+                ? AdoptGivenWindow(*given)
+                : SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
     ReportFailure(given ? "cannot draw in the given window" : "cannot open the window");
     return false;
