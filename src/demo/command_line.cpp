@@ -18,12 +18,13 @@ DemoRequest ParseDemoRequest(std::span<const char* const> args) {
 
 namespace {
 
+// `name` in the spelling of screensaver programs (-root) or in ours (--root).
 bool IsOption(std::string_view arg, std::string_view name) {
   return arg == name || (arg.starts_with("-") && arg.substr(1) == name);
 }
 
 // A window id as X prints it: decimal, or hexadecimal after 0x.
-DemoWindow GivenWindow(std::string_view text) {
+DemoWindow WindowById(std::string_view text) {
   const bool hex = text.starts_with("0x") || text.starts_with("0X");
   const std::string_view digits = hex ? text.substr(2) : text;
   unsigned long id = 0;
@@ -41,14 +42,14 @@ DemoWindow ParseDemoWindow(std::span<const char* const> args, const char* screen
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (IsOption(arg, "-window-id")) {
-      return i + 1 < args.size() ? GivenWindow(args[i + 1])
+      return i + 1 < args.size() ? WindowById(args[i + 1])
                                  : DemoWindow{DemoWindow::Kind::kInvalid, 0, {}};
     }
     if (IsOption(arg, "-root")) {
       if (screensaver_window == nullptr || *screensaver_window == '\0') {
         return {DemoWindow::Kind::kRoot, 0, {}};
       }
-      return GivenWindow(screensaver_window);
+      return WindowById(screensaver_window);
     }
   }
   return {};
