@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   const long long launch_realtime_ns = argc > 3 ? std::atoll(argv[3]) : 0;
   std::optional<wire::GivenWindow> given;
   if (std::getenv("WIREDEMO_PACE_ROOT") != nullptr) given = wire::GivenWindow{};
-  wire::SdlDisplay display(given);
+  wire::SdlDisplay display({}, given);
   PacedDisplay paced(
       display, start, before_main_s,
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(run_seconds)));

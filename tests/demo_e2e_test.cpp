@@ -39,6 +39,7 @@ using test::Picture;
 using test::EnvironmentWith;
 using test::kPollInterval;
 using test::kStartTimeout;
+using test::Near;
 using test::XServer;
 
 constexpr auto kExitTimeout = 5s;
