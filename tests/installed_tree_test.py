@@ -95,15 +95,21 @@ def desktop_entry():
 # What Debian's tools make of the documentation and the man pages: each package has its own
 # directory; the model authors' pages come with sbtool.
 if PACKAGE_ROOT:
+    # Each package's pages (debian/PACKAGE.docs), compressed above 4 KiB as dh_compress does.
+    PAGES = {package: (SOURCE_DIR / "debian" / (package + ".docs")).read_text().split()
+             for package in PACKAGES}
     DOCS = {"share/doc/%s/%s" % (package, name) for package in PACKAGES
-            for name in ("copyright", "changelog.gz", "changelog.Debian.gz", "README.md.gz")}
-    DOCS |= {"share/doc/sbtool/model-files.md.gz", "share/doc/sbtool/rendering.md.gz"}
+            for name in ("copyright", "changelog.gz", "changelog.Debian.gz")}
+    DOCS |= {"share/doc/%s/%s%s" % (package, Path(page).name,
+                                    ".gz" if (SOURCE_DIR / page).stat().st_size > 4096 else "")
+             for package in PACKAGES for page in PAGES[package]}
     DOCS |= {"share/lintian/overrides/" + package for package in PACKAGES}
     CHANGELOG = "share/doc/wiredemo/changelog.gz"
     MAN_SUFFIX = ".gz"
 else:
     DOCS = {"share/doc/wiredemo/" + name
-            for name in ("LICENSE", "CHANGELOG.md", "README.md", "model-files.md", "rendering.md")}
+            for name in ("LICENSE", "CHANGELOG.md", "README.md", "model-files.md", "rendering.md",
+                         "editors.md")}
     CHANGELOG = "share/doc/wiredemo/CHANGELOG.md"
     MAN_SUFFIX = ""
 
