@@ -2,7 +2,8 @@
 // Xvfb, see wiredemo_run.sh) for a fixed time, then a key it presses itself. Reports the frame
 // rate against the emulated 70.086 Hz, retraces missed, processor time, peak memory and the
 // time until the first frame was on the screen (from exec too, given the launch time).
-// Usage: wiredemo_pace [SECONDS] [MODEL_DIR] [LAUNCH_REALTIME_NS]
+// Usage: wiredemo_pace [SECONDS] [MODEL_DIR] [LAUNCH_REALTIME_NS]; with WIREDEMO_PACE_ROOT set,
+// as a screensaver in the root window.
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -144,7 +146,9 @@ int main(int argc, char** argv) {
   // The wall-clock time in nanoseconds just before the program was started, for the time
   // from exec to the first frame.
   const long long launch_realtime_ns = argc > 3 ? std::atoll(argv[3]) : 0;
-  wire::SdlDisplay display;
+  std::optional<wire::GivenWindow> given;
+  if (std::getenv("WIREDEMO_PACE_ROOT") != nullptr) given = wire::GivenWindow{};
+  wire::SdlDisplay display({}, given);
   PacedDisplay paced(
       display, start, before_main_s,
       std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(run_seconds)));

@@ -6,13 +6,13 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev libfast-float-dev libx11-dev
-  libxext-dev libxfixes-dev
+  libxext-dev libxfixes-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev libmeshoptimizer-dev assimp-testmodels
   xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time
   neovim python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
   emscripten chromium python3-websockets python3-markdown eslint
-  dpkg-dev debhelper fakeroot lintian
+  dpkg-dev debhelper fakeroot lintian autopkgtest piuparts debootstrap
 )
 
 missing=()

@@ -2,8 +2,9 @@
 # Installs what is missing, then builds and runs the whole test suite twice: in the release
 # build and in the sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer); both
 # include the test of the installed tree. Then builds the web page and tests it in headless
-# chromium against the release build's renderer. Last, builds the Debian package and checks
-# it with lintian (about a minute and a half).
+# chromium against the release build's renderer. Last, builds the Debian source package and
+# both binary packages (the whole suite runs again in the package build) and checks them with
+# lintian; scripts/check-deb-install.sh then tries them on a clean system, which needs root.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

@@ -31,6 +31,49 @@ TEST(CommandLineTest, OnlyHelpAndVersionDoAnythingAndTheFirstCounts) {
   }
 }
 
+struct WindowCase {
+  std::vector<const char*> args;
+  const char* screensaver_window;
+  DemoWindow::Kind kind;
+  unsigned long id;
+};
+
+TEST(CommandLineTest, AScreensaverGivesTheWindowByIdOrAsItsOwnOrTheRoot) {
+  using Kind = DemoWindow::Kind;
+  const WindowCase cases[] = {
+      {{}, nullptr, Kind::kOwn, 0},
+      {{"anything", "ThreeD.SB"}, "0x400001", Kind::kOwn, 0},
+      {{"--window-id", "0x40000a"}, nullptr, Kind::kGiven, 0x40000A},
+      {{"-window-id", "4194314"}, nullptr, Kind::kGiven, 4194314},
+      {{"--window-id", "0X1f"}, nullptr, Kind::kGiven, 31},
+      // --root is the screensaver's window where it names one, else the root window.
+      {{"--root"}, nullptr, Kind::kRoot, 0},
+      {{"-root"}, "", Kind::kRoot, 0},
+      {{"--root"}, "0x200003", Kind::kGiven, 0x200003},
+      // The first of the two counts.
+      {{"--root", "--window-id", "5"}, nullptr, Kind::kRoot, 0},
+      {{"--window-id", "5", "--root"}, "0x9", Kind::kGiven, 5},
+      // What is no window id is refused, never taken as some other window.
+      {{"--window-id"}, nullptr, Kind::kInvalid, 0},
+      {{"--window-id", "window"}, nullptr, Kind::kInvalid, 0},
+      {{"--window-id", "0x"}, nullptr, Kind::kInvalid, 0},
+      {{"--window-id", "12abc"}, nullptr, Kind::kInvalid, 0},
+      {{"--window-id", "-3"}, nullptr, Kind::kInvalid, 0},
+      {{"--window-id", "0"}, nullptr, Kind::kInvalid, 0},
+      {{"--window-id", "99999999999999999999999"}, nullptr, Kind::kInvalid, 0},
+      {{"--root"}, "0xZZ", Kind::kInvalid, 0},
+  };
+  for (const WindowCase& c : cases) {
+    const DemoWindow window = ParseDemoWindow(c.args, c.screensaver_window);
+    const std::string label = ::testing::PrintToString(c.args) + " XSCREENSAVER_WINDOW=" +
+                              (c.screensaver_window ? c.screensaver_window : "(unset)");
+    EXPECT_EQ(window.kind, c.kind) << label;
+    EXPECT_EQ(window.id, c.id) << label;
+  }
+  EXPECT_EQ(ParseDemoWindow(std::vector<const char*>{"--window-id", "12abc"}, nullptr).invalid,
+            "12abc");
+}
+
 TEST(CommandLineTest, TextsNameTheVersionAndTheInstalledModels) {
   EXPECT_EQ(DemoVersionText(), std::string("wiredemo ") + kProjectVersion + "\n");
   EXPECT_TRUE(DemoHelpText().starts_with("Usage: wiredemo [--help | --version]\n"));

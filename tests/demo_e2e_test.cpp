@@ -25,6 +25,7 @@
 #include "platform/machine/palette.h"
 #include "platform/present/screen_layout.h"
 #include "test_support.h"
+#include "test_window.h"
 #include "window_capture.h"
 #include "window_pixels.h"
 #include "x_server.h"
@@ -42,6 +43,7 @@ using test::Picture;
 using test::EnvironmentWith;
 using test::kPollInterval;
 using test::kStartTimeout;
+using test::Near;
 using test::XServer;
 
 constexpr auto kExitTimeout = 5s;
@@ -66,9 +68,10 @@ class DemoE2eTest : public testing::Test {
   // Starts wiredemo in `dir` and waits until its window shows frames: the first capture in
   // which most of the window is the dark grey background (the page shown before the first
   // frame is black). The window is looked up again until then, since SDL may replace it while
-  // it sets up its renderer.
+  // it sets up its renderer. Given a window to draw in, the demo is looked for there.
   void StartDemo(const std::filesystem::path& dir, const std::string& extra_env = "",
-                 bool stdout_closed = false) {
+                 bool stdout_closed = false, const std::vector<std::string>& args = {},
+                 const std::string& given_window = "") {
     ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
     ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     Child::Options options;
@@ -79,11 +82,16 @@ class DemoE2eTest : public testing::Test {
     options.stdout_closed = stdout_closed;
     options.env.insert(options.env.end(), more_env_.begin(), more_env_.end());
     options.stderr_path = stderr_path_;
-    demo_.emplace(std::vector<std::string>{WIREDEMO_EXE}, options);
+    std::vector<std::string> argv{WIREDEMO_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    demo_.emplace(argv, options);
     const auto deadline = Clock::now() + kStartTimeout;
     while (!running_scene_ && Clock::now() < deadline) {
       ASSERT_FALSE(demo_->WaitExit(0s)) << "wiredemo ended before its window showed";
-      window_ = X({"xdotool", "search", "--onlyvisible", "--name", "Wireframe Demo"}).out;
+      window_ = given_window;
+      if (window_.empty()) {
+        window_ = X({"xdotool", "search", "--onlyvisible", "--name", "Wireframe Demo"}).out;
+      }
       if (const auto end = window_.find('\n'); end != std::string::npos) window_.resize(end);
       if (const std::optional<Picture> picture = Capture();
           picture && CountNear(*picture, kDarkGrey) * 2 > picture->width * picture->height) {
@@ -302,6 +310,75 @@ TEST_F(DemoE2eTest, CtrlCInTheWindowBreaksWithCaretCAndCode255) {
   PressKey("ctrl+c");
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 255);
   EXPECT_EQ(demo_->Output(), "^C\r\n");
+}
+
+// As a screensaver the demo draws in a window someone else made, handed to it by its id or
+// through XSCREENSAVER_WINDOW with --root. Keys go to the screensaver; SIGTERM ends the demo.
+struct GivenWindowCase {
+  const char* name;
+  bool by_id;  // --window-id ID, or --root with XSCREENSAVER_WINDOW=ID
+  const char* env;
+};
+
+class GivenWindowTest : public DemoE2eTest, public testing::WithParamInterface<GivenWindowCase> {};
+
+TEST_P(GivenWindowTest, DrawsTheSceneThereAndEndsWithCode0OnSigterm) {
+  // Not the demo's own start size: the picture is letterboxed in whatever it is given.
+  test::TestWindow given(x_.display(), 800, 500);
+  ASSERT_NE(given.id(), 0u);
+  const std::vector<std::string> args = GetParam().by_id
+                                            ? std::vector<std::string>{"--window-id", given.HexId()}
+                                            : std::vector<std::string>{"--root"};
+  const std::string env =
+      GetParam().by_id ? GetParam().env : "XSCREENSAVER_WINDOW=" + given.HexId();
+  ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, env, false, args, std::to_string(given.id())));
+  const std::optional<Picture>& picture = running_scene_;
+  EXPECT_EQ(picture->width, 800);
+  EXPECT_EQ(picture->height, 500);
+  if (ModelFilesPresent()) {
+    EXPECT_GT(CountNear(*picture, kLightGrey), 50);
+    EXPECT_GT(CountNear(*picture, kCyan), 50);
+    EXPECT_GT(CountNear(*picture, kBlack, 0, 0, 150, 120), 20);
+    EXPECT_GT(CountNear(*picture, kBlack, 520, 0, 640, 120), 20);
+  }
+  // The 4:3 picture, 666 or 667 x 500, stands in the middle between black bars about 67
+  // columns wide.
+  int bar_px = 0;
+  for (int y = 0; y < 500; ++y) {
+    for (int x : {0, 60, 740, 799}) bar_px += Near(picture->At(x, y), kBlack) ? 1 : 0;
+  }
+  EXPECT_EQ(bar_px, 4 * 500);
+  EXPECT_TRUE(Near(picture->At(75, 490), kDarkGrey) && Near(picture->At(725, 490), kDarkGrey));
+  PressKey("space");
+  EXPECT_FALSE(demo_->WaitExit(500ms)) << "a key sent to the screensaver's window ended the demo";
+  ASSERT_EQ(::kill(demo_->pid(), SIGTERM), 0);
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0) << "-1: ended by the signal itself";
+  EXPECT_EQ(demo_->Output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GivenWindowTest,
+                         testing::Values(GivenWindowCase{"WindowId", true, ""},
+                                         GivenWindowCase{"ScreensaverWindow", false, ""},
+                                         GivenWindowCase{"WindowIdWithRenderer", true,
+                                                         "SDL_RENDER_DRIVER=software"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A window that is not there is no place to draw: as without a display. What is no window id
+// at all is refused before anything starts.
+TEST_F(DemoE2eTest, AGivenWindowThatIsNotThereEndsAsWithoutADisplay) {
+  ASSERT_FALSE(x_.display().empty()) << "Xvfb did not start";
+  test::TempDir empty;
+  Child::Options options;
+  options.dir = empty.path();
+  options.env = EnvironmentWith(x_.display());
+  options.capture_stdout = true;
+  options.quiet_stderr = true;
+  Child missing({WIREDEMO_EXE, "--window-id", "0x7ffffff0"}, options);
+  EXPECT_EQ(missing.WaitExit(kStartTimeout), 1);
+  EXPECT_EQ(missing.Output(), "BGI Error: Graphics not initialized (use InitGraph)\r\n");
+  Child invalid({WIREDEMO_EXE, "--window-id", "window"}, options);
+  EXPECT_EQ(invalid.WaitExit(kStartTimeout), 1);
+  EXPECT_EQ(invalid.Output(), "");
 }
 
 TEST(DemoWithoutDisplayTest, ReportsGraphicsNotInitializedWithCode1) {

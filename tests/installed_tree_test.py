@@ -4,8 +4,10 @@ runs what was installed there, as a user's menu or shell would.
 
     installed_tree_test.py BUILD_DIR PREFIX SOURCE_DIR BUILD_SBTOOL [unittest arguments]
 
-With WIREDEMO_PACKAGE_ROOT set, the tree is not installed but taken from there: an unpacked
-Debian package (PREFIX /usr), whose documentation and man pages Debian's tools have reworked.
+With WIREDEMO_PACKAGE_ROOT set, the tree is not installed but taken from there: the unpacked
+Debian packages (PREFIX /usr), whose documentation and man pages Debian's tools have reworked;
+with / the packages as installed on this system (BUILD_DIR and BUILD_SBTOOL then "-": the
+installed sbtool draws the source's models as the reference).
 """
 import configparser
 import gzip
@@ -37,6 +39,8 @@ CYAN = (0x00, 0xAA, 0xAA)
 BLACK = (0x00, 0x00, 0x00)
 
 PACKAGE_ROOT = os.environ.get("WIREDEMO_PACKAGE_ROOT")
+PACKAGES = ["wiredemo", "sbtool"]
+INSTALLED_SYSTEM = PACKAGE_ROOT == "/"
 destdir = None
 
 
@@ -88,16 +92,43 @@ def desktop_entry():
     return entry["Desktop Entry"]
 
 
-# What Debian's tools make of the documentation and the man pages.
+# What Debian's tools make of the documentation and the man pages: each package has its own
+# directory; the model authors' pages come with sbtool.
 if PACKAGE_ROOT:
-    DOCS = {"share/doc/wiredemo/copyright", "share/doc/wiredemo/changelog.gz",
-            "share/doc/wiredemo/changelog.Debian.gz", "share/lintian/overrides/wiredemo"}
+    # Each package's pages (debian/PACKAGE.docs), compressed above 4 KiB as dh_compress does.
+    PAGES = {package: (SOURCE_DIR / "debian" / (package + ".docs")).read_text().split()
+             for package in PACKAGES}
+    DOCS = {"share/doc/%s/%s" % (package, name) for package in PACKAGES
+            for name in ("copyright", "changelog.gz", "changelog.Debian.gz")}
+    DOCS |= {"share/doc/%s/%s%s" % (package, Path(page).name,
+                                    ".gz" if (SOURCE_DIR / page).stat().st_size > 4096 else "")
+             for package in PACKAGES for page in PAGES[package]}
+    DOCS |= {"share/lintian/overrides/" + package for package in PACKAGES}
     CHANGELOG = "share/doc/wiredemo/changelog.gz"
     MAN_SUFFIX = ".gz"
 else:
-    DOCS = {"share/doc/wiredemo/LICENSE", "share/doc/wiredemo/CHANGELOG.md"}
+    DOCS = {"share/doc/wiredemo/" + name
+            for name in ("LICENSE", "CHANGELOG.md", "README.md", "model-files.md", "rendering.md",
+                         "editors.md")}
     CHANGELOG = "share/doc/wiredemo/CHANGELOG.md"
     MAN_SUFFIX = ""
+
+
+def installed_files():
+    """The installed tree's files, relative to the prefix."""
+    root = under_prefix("")
+    if INSTALLED_SYSTEM:
+        listed = subprocess.run(["dpkg-query", "-L", *PACKAGES], capture_output=True, text=True,
+                                check=True).stdout.split("\n")
+        paths = [Path(line) for line in listed if line.startswith(str(PREFIX) + "/")]
+        return {str(path.relative_to(PREFIX)) for path in paths if not path.is_dir()}
+    return {str(path.relative_to(root)) for path in root.rglob("*") if not path.is_dir()}
+
+
+def page_name(page):
+    """"man6/wiredemo.6" as man names it: "wiredemo(6)"."""
+    name, section = Path(page).name.rsplit(".", 1)
+    return "%s(%s)" % (name, section)
 
 
 def read_text(path):
@@ -117,11 +148,15 @@ class InstalledTreeTest(unittest.TestCase):
         expected = {
             "bin/sbtool",
             "games/wiredemo",
+            "libexec/xscreensaver/wiredemo",
             "share/applications/%s.desktop" % APP_ID,
+            "share/applications/screensavers/wiredemo.desktop",
+            "share/xscreensaver/config/wiredemo.xml",
             "share/metainfo/%s.metainfo.xml" % APP_ID,
             "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
             "share/bash-completion/completions/sbtool",
             "share/man/man1/sbtool.1" + MAN_SUFFIX,
+            "share/man/man5/sbmodel.5" + MAN_SUFFIX,
             "share/man/man6/wiredemo.6" + MAN_SUFFIX,
         } | DOCS
         expected |= {"share/games/wiredemo/models/" + name for name in MODEL_FILES}
@@ -129,16 +164,15 @@ class InstalledTreeTest(unittest.TestCase):
                      for editor in ("vim/vimfiles", "nvim/site") for kind in ("ftdetect", "syntax")}
         expected |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (size, size, APP_ID)
                      for size in ICON_SIZES}
-        root = under_prefix("")
-        found = {str(path.relative_to(root)) for path in root.rglob("*") if not path.is_dir()}
         # No tests, benchmarks or fuzzers; nothing outside the prefix.
-        self.assertEqual(found, expected)
-        self.assertEqual({str(path.relative_to(destdir)) for path in destdir.iterdir()},
-                         {str(PREFIX.relative_to("/")).split("/")[0]})
+        self.assertEqual(installed_files(), expected)
+        if not INSTALLED_SYSTEM:
+            self.assertEqual({str(path.relative_to(destdir)) for path in destdir.iterdir()},
+                             {str(PREFIX.relative_to("/")).split("/")[0]})
         for name in MODEL_FILES:
             self.assertEqual(under_prefix("share/games/wiredemo/models/" + name).read_bytes(),
                              (SOURCE_DIR / "models" / name).read_bytes(), name)
-        for program in ("bin/sbtool", "games/wiredemo"):
+        for program in ("bin/sbtool", "games/wiredemo", "libexec/xscreensaver/wiredemo"):
             self.assertTrue(os.access(under_prefix(program), os.X_OK), program)
 
     def test_icons_have_their_sizes(self):
@@ -188,21 +222,51 @@ class InstalledTreeTest(unittest.TestCase):
                             "%s/installed-%s" % (out, name)],
                            cwd=under_prefix("share/games/wiredemo/models"))
                 self.assertEqual(mine.returncode, 0, mine.stderr)
-                reference = run([BUILD_SBTOOL, "render", "--dir", SOURCE_DIR / "models", *frames,
+                reference_sbtool = under_prefix("bin/sbtool") if str(BUILD_SBTOOL) == "-" \
+                    else BUILD_SBTOOL
+                reference = run([reference_sbtool, "render", "--dir", SOURCE_DIR / "models", *frames,
                                  "-o", "%s/build-%s" % (out, name)])
                 self.assertEqual(reference.returncode, 0, reference.stderr)
                 self.assertEqual(Path(out, "installed-" + name).read_bytes(),
                                  Path(out, "build-" + name).read_bytes(), name)
 
     def test_man_pages_render_without_warnings(self):
-        for page, headings in (("man6/wiredemo.6", ["OPTIONS", "FILES", "EXIT STATUS"]),
-                               ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER"])):
+        for page, headings in (("man6/wiredemo.6", ["OPTIONS", "SCREENSAVER", "EXIT STATUS"]),
+                               ("man1/sbtool.1", ["CHECK", "DUMP", "RENDER"]),
+                               ("man5/sbmodel.5", ["RECORDS", "THE QUIRKS", "SBTOOL CHECK"])):
             result = run(["man", "--warnings", "-l", under_prefix("share/man/" + page + MAN_SUFFIX)],
                          env=dict(child_environment(), MANWIDTH="80", MANPAGER="cat",
                                   LC_ALL="C.UTF-8"))
             self.assertEqual((result.returncode, result.stderr), (0, ""), page)
-            for heading in ["NAME", "SYNOPSIS", *headings]:
+            for heading in ["NAME", "SYNOPSIS", *headings, "SEE ALSO"]:
                 self.assertRegex(result.stdout, r"(?m)^%s$" % heading, page)
+            # Each page leads to the others.
+            for other in {"wiredemo(6)", "sbtool(1)", "sbmodel(5)"} - {page_name(page)}:
+                self.assertIn(other, result.stdout.split("SEE ALSO")[-1], page)
+            # At 80 columns every example command stands on its own lines: a line of an example
+            # starts a command or continues one that ends in a backslash.
+            examples = re.search(r"(?ms)^EXAMPLES$(.*?)^\S", result.stdout)
+            lines = [line.strip() for line in (examples.group(1) if examples else "").splitlines()
+                     if line.startswith(" " * 11)]
+            for previous, line in zip([""] + lines, lines):
+                self.assertTrue(previous.endswith("\\") or
+                                re.match(r"(cd|mkdir|cp|wiredemo|sbtool) ", line), (page, line))
+
+    def test_screensaver_entries_start_the_demo_among_the_models(self):
+        path = under_prefix("share/applications/screensavers/wiredemo.desktop")
+        result = run(["desktop-file-validate", path])
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str
+        entry.read(path, encoding="utf-8")
+        program = PREFIX / "libexec/xscreensaver/wiredemo"
+        self.assertEqual(entry["Desktop Entry"]["Exec"], "%s --root" % program)
+        config = ElementTree.parse(under_prefix("share/xscreensaver/config/wiredemo.xml"))
+        self.assertEqual(config.getroot().get("name"), program.name)
+        self.assertEqual(config.find("command").get("arg"), "--root")
+        script = installed(program).read_text()
+        self.assertIn("cd '%s'" % (PREFIX / "share/games/wiredemo/models"), script)
+        self.assertIn("exec '%s'" % (PREFIX / "games/wiredemo"), script)
 
     def test_desktop_entry_validates_and_starts_the_demo_among_the_models(self):
         path = under_prefix("share/applications/%s.desktop" % APP_ID)
@@ -221,7 +285,11 @@ class InstalledTreeTest(unittest.TestCase):
         self.assertNotRegex(result.stdout, r"(?m)^[EW]:", result.stdout)
         metainfo = ElementTree.parse(path)
         self.assertEqual(metainfo.find("launchable").text, APP_ID + ".desktop")
-        self.assertIsNotNone(metainfo.find("screenshots/screenshot/image"))
+        # Screenshots live on the homepage; without one (the default) there are none.
+        homepage = metainfo.find("url[@type='homepage']")
+        for image in metainfo.findall("screenshots/screenshot/image"):
+            self.assertIsNotNone(homepage)
+            self.assertTrue(image.text.startswith(homepage.text + "/"), image.text)
 
     def test_completion_offers_subcommands_and_model_files(self):
         completion = under_prefix("share/bash-completion/completions/sbtool")
@@ -328,6 +396,9 @@ class MenuEntryTest(unittest.TestCase):
         # The window's icon is the installed 64 px one (drawn at build time, compiled in).
         icon = self.x.client(["xprop", "-id", window, "_NET_WM_ICON"]).stdout
         self.assertIn("Icon (64 x 64):", icon)
+        # The window belongs to its menu entry: its class is the entry's desktop ID.
+        window_class = self.x.client(["xprop", "-id", window, "WM_CLASS"]).stdout
+        self.assertEqual(window_class, 'WM_CLASS(STRING) = "%s", "%s"\n' % (APP_ID, APP_ID))
         # A key that ends the demo closes the window before the key's release is sent, so
         # xdotool may fail here: only the demo's reaction counts.
         self.x.client(["xdotool", "key", "--window", window, "space"])
@@ -336,15 +407,40 @@ class MenuEntryTest(unittest.TestCase):
         stderr.seek(0)
         self.assertNotIn(b"no model files", stderr.read())
 
-    def wait_for_scene(self, demo):
-        """The window and its first capture that is mostly the dark grey background (the page
-        shown before the first frame is black), or None."""
+    def test_the_screensaver_draws_the_models_in_the_root_window_and_ends_on_sigterm(self):
+        program = installed(PREFIX / "libexec/xscreensaver/wiredemo")
+        with tempfile.TemporaryDirectory() as elsewhere:
+            # The script names the installed paths; below DESTDIR they are there instead.
+            staged = Path(elsewhere, "wiredemo")
+            staged.write_text(program.read_text().replace("'%s/" % PREFIX,
+                                                          "'%s/" % installed(PREFIX)))
+            staged.chmod(0o755)
+            demo = subprocess.Popen([staged, "--root"], cwd=elsewhere,
+                                    env=child_environment(self.x.display),
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                    stderr=subprocess.DEVNULL)
+            self.addCleanup(demo.stdout.close)
+            self.addCleanup(lambda: demo.poll() is None and (demo.kill(), demo.wait()))
+            _, picture = self.wait_for_scene(demo, "root")
+            self.assertIsNotNone(picture, "the root window does not show the scene")
+            self.assertGreater(count_near(picture, LIGHT_GREY), 50)
+            self.assertGreater(count_near(picture, CYAN), 50)
+            demo.terminate()
+            self.assertEqual(demo.wait(EXIT_TIMEOUT_S), 0)
+            self.assertEqual(demo.stdout.read(), b"")
+
+    def wait_for_scene(self, demo, window=None):
+        """The window (the demo's own, unless given) and its first capture that is mostly the
+        dark grey background (the page shown before the first frame is black), or None."""
+        given = window
         deadline = time.monotonic() + START_TIMEOUT_S
         while time.monotonic() < deadline:
             self.assertIsNone(demo.poll(), "wiredemo ended before its window showed")
-            found = self.x.client(["xdotool", "search", "--onlyvisible", "--name",
-                                   "Wireframe Demo"])
-            window = found.stdout.split("\n")[0]
+            window = given
+            if not window:
+                found = self.x.client(["xdotool", "search", "--onlyvisible", "--name",
+                                       "Wireframe Demo"])
+                window = found.stdout.split("\n")[0]
             if window:
                 capture = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"],
                                          capture_output=True,

@@ -1,5 +1,6 @@
 #include "demo/command_line.h"
 
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -15,9 +16,49 @@ DemoRequest ParseDemoRequest(std::span<const char* const> args) {
   return DemoRequest::kRun;
 }
 
+namespace {
+
+// `name` in the spelling of screensaver programs (-root) or in ours (--root).
+bool IsOption(std::string_view arg, std::string_view name) {
+  return arg == name || (arg.starts_with("-") && arg.substr(1) == name);
+}
+
+// A window id as X prints it: decimal, or hexadecimal after 0x.
+DemoWindow WindowById(std::string_view text) {
+  const bool hex = text.starts_with("0x") || text.starts_with("0X");
+  const std::string_view digits = hex ? text.substr(2) : text;
+  unsigned long id = 0;
+  const auto [end, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), id, hex ? 16 : 10);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || id == 0) {
+    return {DemoWindow::Kind::kInvalid, 0, std::string(text)};
+  }
+  return {DemoWindow::Kind::kGiven, id, {}};
+}
+
+}  // namespace
+
+DemoWindow ParseDemoWindow(std::span<const char* const> args, const char* screensaver_window) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (IsOption(arg, "-window-id")) {
+      return i + 1 < args.size() ? WindowById(args[i + 1])
+                                 : DemoWindow{DemoWindow::Kind::kInvalid, 0, {}};
+    }
+    if (IsOption(arg, "-root")) {
+      if (screensaver_window == nullptr || *screensaver_window == '\0') {
+        return {DemoWindow::Kind::kRoot, 0, {}};
+      }
+      return WindowById(screensaver_window);
+    }
+  }
+  return {};
+}
+
 std::string DemoHelpText() {
   return std::string(
              "Usage: wiredemo [--help | --version]\n"
+             "       wiredemo --root | --window-id ID\n"
              "\n"
              "Four wireframe models tumble in a window until a key is pressed. They are\n"
              "read from the current directory: ThreeD.SB, Crystal.SB, AirPlane.SB and\n"
@@ -32,8 +73,14 @@ std::string DemoHelpText() {
          "(XDG_PICTURES_DIR, else your home folder); Scroll Lock switches between smooth,\n"
          "hard and square pixels. A double click toggles fullscreen.\n"
          "\n"
-         "  --help     show this text and exit\n"
-         "  --version  show the version and exit\n";
+         "As a screensaver it draws in a window it is given, keys go to the screensaver,\n"
+         "and SIGTERM ends it with exit code 0.\n"
+         "\n"
+         "  --help          show this text and exit\n"
+         "  --version       show the version and exit\n"
+         "  --root          draw in the screensaver's window (XSCREENSAVER_WINDOW), or\n"
+         "                  else in the root window\n"
+         "  --window-id ID  draw in the X window ID (decimal, or hexadecimal after 0x)\n";
 }
 
 std::string DemoVersionText() {

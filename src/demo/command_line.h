@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace wire {
 
@@ -11,6 +12,22 @@ enum class DemoRequest { kRun, kHelp, kVersion };
 
 // `args` without the program name.
 DemoRequest ParseDemoRequest(std::span<const char* const> args);
+
+// Where the demo draws. As a screensaver it is given a window: --window-id ID (decimal, or
+// hexadecimal after 0x, as screensavers pass it), or --root: the screensaver's own window,
+// which it names in XSCREENSAVER_WINDOW, else the root window. The single-dash spellings that
+// screensaver programs take work too.
+struct DemoWindow {
+  enum class Kind { kOwn, kGiven, kRoot, kInvalid };
+  Kind kind = Kind::kOwn;
+  // With kGiven, the window's X id.
+  unsigned long id = 0;
+  // With kInvalid, the text that is no window id.
+  std::string invalid;
+};
+
+// `args` without the program name; `screensaver_window` is XSCREENSAVER_WINDOW (or null).
+DemoWindow ParseDemoWindow(std::span<const char* const> args, const char* screensaver_window);
 
 // What --help or --version prints.
 std::string DemoHelpText();

@@ -9,20 +9,20 @@ namespace wire {
 
 namespace {
 
-sigset_t InterruptSet() {
+sigset_t SetOf(int signal_number) {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
+  sigaddset(&set, signal_number);
   return set;
 }
 
 }  // namespace
 
-BreakSignal::BreakSignal() {
-  const sigset_t set = InterruptSet();
+BreakSignal::BreakSignal(int signal_number) : signal_number_(signal_number) {
+  const sigset_t set = SetOf(signal_number_);
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &set, &previous);
-  was_blocked_ = sigismember(&previous, SIGINT) == 1;
+  was_blocked_ = sigismember(&previous, signal_number_) == 1;
   // Without a signalfd the signal stays blocked and simply never breaks.
   fd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
 }
@@ -30,7 +30,7 @@ BreakSignal::BreakSignal() {
 BreakSignal::~BreakSignal() {
   if (fd_ >= 0) ::close(fd_);
   if (!was_blocked_) {
-    const sigset_t set = InterruptSet();
+    const sigset_t set = SetOf(signal_number_);
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
   }
 }

@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -32,12 +33,15 @@ constexpr int kPausedWakeMs = 500;
 
 }  // namespace
 
-SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png, std::filesystem::path models_dir)
-    : icon_png_(icon_png), models_dir_(std::move(models_dir)) {}
+SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png,
+                       const std::optional<GivenWindow>& given, std::filesystem::path models_dir)
+    : icon_png_(icon_png), given_(given), models_dir_(std::move(models_dir)) {
+  if (given_) end_signal_.emplace(SIGTERM);
+}
 SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::Open() {
-  screen_ = SdlScreen::Open(icon_png_);
+  screen_ = SdlScreen::Open(icon_png_, given_);
   if (!screen_) return false;
   events_fd_ = screen_->EventConnectionFd();
   // Typed text is not wanted, only key presses; this also keeps input methods out.
@@ -163,6 +167,10 @@ std::uint8_t SdlDisplay::TakeKey() {
 
 void SdlDisplay::PumpEvents() {
   if (break_signal_.Raised()) keys_.NoteBreak();
+  if (end_signal_ && !end_noted_ && end_signal_->Raised()) {
+    keys_.PushCharacter(kWindowClosedCharacter);
+    end_noted_ = true;
+  }
   if (!screen_) return;
   // One read of the window system's queue, then only what it brought: SDL_PollEvent would
   // read the queue again for every event.

@@ -13,6 +13,7 @@
 #include "platform/present/display.h"
 #include "platform/present/retrace_clock.h"
 #include "platform/present/time_source.h"
+#include "platform/sdl/sdl_given_window.h"
 
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 union SDL_Event;
@@ -35,11 +36,14 @@ class SdlScreen;
 // break or a closed window ends the pause as a keystroke, and the demo as ever). Print Screen
 // saves the page the window shows to the pictures folder, Scroll Lock takes the next look.
 // Make it first thing in main: it blocks SIGINT for the program. The models are read from
-// `models_dir`, where no picture is ever saved.
+// `models_dir`, where no picture is ever saved. Given a window (a screensaver's), it draws
+// there, takes no keys from it, and SIGTERM, which it then blocks too, counts as the window
+// closed.
 class SdlDisplay final : public VideoDevice, public Display {
  public:
   // `icon_png`: the window's icon, a PNG file's bytes (none: the desktop's default).
   explicit SdlDisplay(std::span<const std::uint8_t> icon_png = {},
+                      const std::optional<GivenWindow>& given = {},
                       std::filesystem::path models_dir = ".");
   ~SdlDisplay() override;
 
@@ -82,6 +86,10 @@ class SdlDisplay final : public VideoDevice, public Display {
 
   std::span<const std::uint8_t> icon_png_;
   BreakSignal break_signal_;
+  std::optional<GivenWindow> given_;
+  // With a given window: its owner's request to end.
+  std::optional<BreakSignal> end_signal_;
+  bool end_noted_ = false;
   KeyBuffer keys_;
   SteadySleep steady_sleep_;
   std::unique_ptr<SdlScreen> screen_;

@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_renderer.h"
 #include "platform/sdl/sdl_window_connection.h"
 #include "platform/sdl/sdl_window_icon.h"
+#include "project_info.h"
 
 namespace wire {
 
@@ -89,13 +90,15 @@ void ShowBlack(SDL_Window* window, SDL_Surface* surface) {
 
 SdlScreen::SdlScreen() = default;
 
-std::unique_ptr<SdlScreen> SdlScreen::Open(std::span<const std::uint8_t> icon_png) {
+std::unique_ptr<SdlScreen> SdlScreen::Open(std::span<const std::uint8_t> icon_png,
+                                           const std::optional<GivenWindow>& given) {
   std::unique_ptr<SdlScreen> screen(new SdlScreen);
-  if (!screen->Create(icon_png)) return nullptr;
+  if (!screen->Create(icon_png, given)) return nullptr;
   return screen;
 }
 
-bool SdlScreen::Create(std::span<const std::uint8_t> icon_png) {
+bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
+                       const std::optional<GivenWindow>& given) {
   // The program polls for Ctrl-C itself; SDL must not turn it into a quit event.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // A window, not a game: leave the desktop's compositor and screen saver alone.
@@ -104,6 +107,11 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png) {
   // The software renderer writes straight into the window's shared-memory image, not
   // through yet another GL context.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Desktops find a window's menu entry (its name and icon) by the window's class on X11 and
+  // its app id on Wayland. SDL 2.26 takes them only from these variables, not from its hints,
+  // when its video starts and when it makes the window.
+  const ScopedVariable x11_class("SDL_VIDEO_X11_WMCLASS", kAppId);
+  const ScopedVariable wayland_app_id("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
   if (!ChooseVideoDriver()) {
     ReportNoDisplay();
     return false;
@@ -118,15 +126,20 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png) {
     return false;
   }
   const PixelSize size = StartSize();
-  window_ = SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  window_ = given
+                ? AdoptGivenWindow(*given)
+                : SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
-    ReportFailure("cannot open the window");
+    ReportFailure(given ? "cannot draw in the given window" : "cannot open the window");
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
-                           std::min(kMonitorHeightPx / 4, size.h));
-  ShowWindowIcon(window_, icon_png);
+  // A given window's size, title and icon are its owner's.
+  if (!given) {
+    SDL_SetWindowMinimumSize(window_, std::min(kMonitorWidthPx / 4, size.w),
+                             std::min(kMonitorHeightPx / 4, size.h));
+    ShowWindowIcon(window_, icon_png);
+  }
   SurviveWindowDestruction(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {

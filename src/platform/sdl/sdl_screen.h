@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/machine/page.h"
 #include "platform/present/picture_scaler.h"
 #include "platform/present/screen_layout.h"
+#include "platform/sdl/sdl_given_window.h"
 
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 struct SDL_Window;
@@ -26,9 +28,10 @@ namespace wire {
 class SdlScreen {
  public:
   // Starts SDL's video and opens the window, with the icon in `icon_png` (a PNG file's bytes;
-  // none: the desktop's default); null when either fails, with SDL's reason written to
-  // standard error as one line.
-  static std::unique_ptr<SdlScreen> Open(std::span<const std::uint8_t> icon_png = {});
+  // none: the desktop's default), or takes the one it is given; null when either fails, with
+  // SDL's reason written to standard error as one line.
+  static std::unique_ptr<SdlScreen> Open(std::span<const std::uint8_t> icon_png = {},
+                                         const std::optional<GivenWindow>& given = {});
   ~SdlScreen();
   SdlScreen(const SdlScreen&) = delete;
   SdlScreen& operator=(const SdlScreen&) = delete;
@@ -71,7 +74,7 @@ class SdlScreen {
 
  private:
   SdlScreen();
-  bool Create(std::span<const std::uint8_t> icon_png);
+  bool Create(std::span<const std::uint8_t> icon_png, const std::optional<GivenWindow>& given);
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
   void UploadChanges(const Page& page);
