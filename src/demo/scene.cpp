@@ -1,6 +1,7 @@
 #include "demo/scene.h"
 
 #include <new>
+#include <utility>
 
 #include "demo/demo_error_sites.h"
 #include "model/model_file_name.h"
@@ -41,16 +42,42 @@ WireModel MakeSceneModelFromFile(const ModelSettings& settings, const std::files
   return model;
 }
 
-WireModel MakeLoneModel(const std::filesystem::path& file) {
+namespace {
+
+WireModel EmptyLoneModel() {
   const ModelSettings& box = kSceneModels[0];
-  WireModel model(box.left, box.top, box.width, box.height);
+  return WireModel(box.left, box.top, box.width, box.height);
+}
+
+}  // namespace
+
+WireModel MakeLoneModel(const std::filesystem::path& file) {
+  WireModel model = EmptyLoneModel();
   LoadModelFile(model, file);
   return model;
 }
 
+WireModel MakeLoneModelOfText(std::string_view bytes) {
+  WireModel model = EmptyLoneModel();
+  TextReader reader(bytes);
+  ReadModelRecords(model, reader);  // bytes in memory cannot fail to read
+  return model;
+}
+
+namespace {
+
+// One model per row of the table, loaded in table order (a braced list is evaluated left to
+// right), so that a run-time error stops the load at the same file as the demo.
+template <std::size_t... Row>
+std::array<WireModel, sizeof...(Row)> LoadSceneModels(const std::filesystem::path& dir,
+                                                      std::index_sequence<Row...>) {
+  return {MakeSceneModel(kSceneModels[Row], dir)...};
+}
+
+}  // namespace
+
 Scene::Scene(const std::filesystem::path& dir) try
-    : models_{MakeSceneModel(kSceneModels[0], dir), MakeSceneModel(kSceneModels[1], dir),
-              MakeSceneModel(kSceneModels[2], dir), MakeSceneModel(kSceneModels[3], dir)} {
+    : models_{LoadSceneModels(dir, std::make_index_sequence<kSceneModels.size()>())} {
 } catch (const std::bad_alloc&) {
   // The lists and the reader report their own; this is memory that ran out on the way to
   // them, while a model file was looked for (the directory listing, the names).

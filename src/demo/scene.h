@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <string_view>
@@ -22,12 +23,18 @@ struct ModelSettings {
 
 // The four models in drawing order: the two big ones share the middle box, the two small
 // black ones sit near the top corners (the right box reaches past the screen edge on purpose).
-inline constexpr std::array<ModelSettings, 4> kSceneModels = {{
+// The count of models is taken from this table; a row is one edit.
+inline constexpr auto kSceneModels = std::to_array<ModelSettings>({
     {"ThreeD", 120, 25, 400, 300, 0.05, 1.0, 7},
     {"Crystal", 120, 25, 400, 300, 0.1, 1.0, 3},
     {"AirPlane", 0, 0, 150, 120, 0.1, 0.5, 0},
     {"StarWars", 520, 0, 150, 120, 0.1, 0.5, 0},
-}};
+});
+
+// A row whose box or name was left out would draw nothing, silently.
+static_assert(std::ranges::all_of(kSceneModels, [](const ModelSettings& model) {
+  return !model.name.empty() && model.width > 0 && model.height > 0;
+}));
 
 inline constexpr int kBackgroundPattern = 1;       // solid
 inline constexpr ColorIndex kBackgroundColor = 8;  // dark grey
@@ -37,10 +44,10 @@ class Scene {
  public:
   explicit Scene(const std::filesystem::path& dir = ".");
 
-  std::array<WireModel, 4>& Models() { return models_; }
+  std::array<WireModel, kSceneModels.size()>& Models() { return models_; }
 
  private:
-  std::array<WireModel, 4> models_;
+  std::array<WireModel, kSceneModels.size()> models_;
 };
 
 // A model built and adjusted as the demo does it, read from `dir`.
@@ -58,5 +65,7 @@ WireModel MakeSceneModelFromFile(const ModelSettings& settings, const std::files
 // middle box, which the demo gives its two full-size models, with the model defaults (white,
 // Step 0.05, Scale 1). A file that cannot be read throws its run-time error.
 WireModel MakeLoneModel(const std::filesystem::path& file);
+// The same for a model file's bytes, such as standard input's.
+WireModel MakeLoneModelOfText(std::string_view bytes);
 
 }  // namespace wire

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "sbtool/machine_report.h"
 #include "sbtool/message.h"
 #include "sbtool/model_check.h"
+#include "sbtool/option_checks.h"
 #include "sbtool/standard_input.h"
 
 namespace sbtool {
@@ -155,39 +155,28 @@ int Check(const CheckOptions& options) {
   return kExitErrors;
 }
 
-// An option whose value is one of `names` (in any case), the first of them its default.
-template <typename Value>
-void AddChoice(CLI::App& app, const std::string& option, Value& value,
-               const std::vector<std::pair<std::string, Value>>& names,
-               const std::string& description) {
-  std::string type;
-  for (const auto& [name, choice] : names) type += (type.empty() ? "" : "|") + name;
-  const std::map<std::string, Value> by_name(names.begin(), names.end());
-  app.add_option(option, value, description)
-      ->type_name(type)
-      ->transform(CLI::CheckedTransformer(by_name, CLI::ignore_case).description(""))
-      ->default_str(names.front().first);
-}
-
 }  // namespace
 
 void AddCheckCommand(CLI::App& app, int& exit_status) {
   CLI::App* check = app.add_subcommand("check", "Explain how model files load");
   auto options = std::make_shared<CheckOptions>();
   check->add_option("FILE", options->files, "Model files to check; - reads standard input")
+      ->type_name("")
       ->required();
   AddChoice(*check, "--format", options->format,
-            {{"human", ReportFormat::kHuman},
-             {"json", ReportFormat::kJson},
-             {"sarif", ReportFormat::kSarif}},
+            Choices<ReportFormat>{{"human", ReportFormat::kHuman},
+                                  {"json", ReportFormat::kJson},
+                                  {"sarif", ReportFormat::kSarif}},
             "human: diagnostics on standard error; json or sarif (SARIF 2.1.0): on standard "
-            "output");
+            "output")
+      ->default_str("human");
   AddChoice(*check, "--color", options->color,
-            {{"auto", ColorChoice::kAuto},
-             {"always", ColorChoice::kAlways},
-             {"never", ColorChoice::kNever}},
+            Choices<ColorChoice>{{"auto", ColorChoice::kAuto},
+                                 {"always", ColorChoice::kAlways},
+                                 {"never", ColorChoice::kNever}},
             "Colour the human diagnostics: auto (on a terminal, unless NO_COLOR is set), always "
-            "or never");
+            "or never")
+      ->default_str("auto");
   const auto known_code = [](const std::string& id) {
     return CodeOfId(id) ? std::string() : "unknown code '" + id + "'; `sbtool explain` lists them";
   };
@@ -209,9 +198,10 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
                    "and its box (for editors that pipe an unsaved buffer)")
       ->type_name("NAME");
   check->footer(
-      "Prints FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] for every line that loads differently\n"
-      "from how it reads (warning) or that ends the demo with a run-time error (error), with\n"
-      "the line and a caret under the place, notes that explain, and a summary per file.\n"
+      "Prints FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] for every line that loads\n"
+      "differently from how it reads (warning) or that ends the demo with a run-time error\n"
+      "(error), with the line and a caret under the place, notes that explain, and a summary\n"
+      "per file.\n"
       "`sbtool explain CODE` tells more about a code; --allow CODE leaves it out, --deny CODE\n"
       "makes it an error.\n"
       "Exit status: 0 clean (notes only); 1 warnings; 2 errors, or a file cannot be read.\n");

@@ -5,10 +5,14 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "sbtool/help_formatter.h"
+#include "sbtool/message.h"
 
 namespace sbtool {
 namespace {
@@ -43,7 +47,7 @@ std::string Suggestion(std::string_view wrong, const std::vector<std::string>& c
       best_distance = distance;
     }
   }
-  return best == nullptr ? "" : "; did you mean '" + *best + "'?";
+  return best == nullptr ? "" : Message({"; did you mean '", *best, "'?"});
 }
 
 std::vector<std::string> SubcommandNames(const CLI::App& app) {
@@ -67,61 +71,89 @@ bool IsNumber(std::string_view token) {
          (std::isdigit(static_cast<unsigned char>(token[1])) || token[1] == '.');
 }
 
-// The first option of `args` (after the subcommand, up to "--") that `app` does not have.
-std::optional<std::string> UnknownOption(const CLI::App& app,
-                                         const std::vector<std::string>& args) {
-  const std::vector<std::string> names = OptionNames(app);
-  for (const std::string& token : args) {
-    if (token == "--") break;
-    if (token.size() < 2 || token[0] != '-' || IsNumber(token)) continue;
+std::string CommandName(const CLI::App& app, const CLI::App& command) {
+  return &command == &app ? app.get_name() : Message({app.get_name(), " ", command.get_name()});
+}
+
+// A usage error that sbtool finds itself, worded for the user.
+class UsageError : public CLI::ParseError {
+ public:
+  explicit UsageError(std::string message)
+      : ParseError("UsageError", std::move(message), kExitUsage) {}
+};
+
+// What is wrong with a word that `command` did not take, if it is a word the user got wrong.
+std::optional<std::string> UnknownWord(const CLI::App& app, const CLI::App& command,
+                                       const std::string& word) {
+  const std::string name = CommandName(app, command);
+  if (word.size() >= 2 && word[0] == '-' && !IsNumber(word)) {
     // "--name=value" and "-ovalue" name the option by their start.
-    const std::string name =
-        token[1] == '-' ? token.substr(0, token.find('=')) : token.substr(0, 2);
-    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
-    const std::string prefix = app.get_parent() != nullptr ? "sbtool " + app.get_name() : "sbtool";
-    return prefix + ": unknown option '" + name + "'" + Suggestion(name, names);
+    const std::string option = word[1] == '-' ? word.substr(0, word.find('=')) : word.substr(0, 2);
+    return Message({name, ": unknown option '", option, "'", Suggestion(option, OptionNames(command))});
   }
-  return std::nullopt;
+  if (&command == &app)
+    return Message({name, ": unknown subcommand '", word, "'", Suggestion(word, SubcommandNames(app))});
+  return Message({name, ": unexpected argument '", word, "'"});
 }
 
-// What is wrong with the subcommand and options, before CLI11 reads them (it would take a
-// misspelt option for a value, or a misspelt subcommand for a missing one).
-std::optional<std::string> UnknownToken(CLI::App& app, const std::vector<std::string>& args) {
-  const auto first = std::find_if(args.begin(), args.end(), [](const std::string& token) {
-    return token.empty() || token[0] != '-';
+// What the user sees for a parse that failed. A word that no option or argument took is the
+// fault, whatever CLI11 tripped over after it (the value of a misspelt option taken for a
+// file name, or a misspelt subcommand for a missing one).
+std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
+  const std::vector<CLI::App*> chosen = app.get_subcommands();
+  const CLI::App& command = chosen.empty() ? app : *chosen.front();
+  for (const CLI::App* part : {&app, &command})
+    for (const std::string& word : part->remaining())
+      if (auto wrong = UnknownWord(app, *part, word)) return *wrong;
+  const std::string name = CommandName(app, command);
+  if (dynamic_cast<const UsageError*>(&error) != nullptr) return error.what();
+  if (chosen.empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    std::string names;
+    for (const std::string& sub : SubcommandNames(app)) names += (names.empty() ? "" : ", ") + sub;
+    return Message({name, ": a subcommand is required: ", names});
+  }
+  const std::string what = error.what();
+  if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
+    return Message({name, ": ", what.substr(0, what.find(':')), " needs a value"});
+  return Message({name, ": ", what});
+}
+
+// "help" and "help SUBCOMMAND" show the help that --help shows.
+void AddHelpCommand(CLI::App& app) {
+  CLI::App* help = app.add_subcommand("help", "Show a subcommand's options, or this help");
+  auto name = std::make_shared<std::string>();
+  help->add_option("SUBCOMMAND", *name, "The subcommand to show")->type_name("");
+  help->callback([&app, name] {
+    const CLI::App* shown = &app;
+    if (!name->empty()) {
+      const std::vector<CLI::App*> subs = app.get_subcommands([&name](const CLI::App* sub) {
+        return sub->get_name() == *name;
+      });
+      if (subs.empty()) {
+        throw UsageError(Message({app.get_name(), ": unknown subcommand '", *name, "'",
+                                  Suggestion(*name, SubcommandNames(app))}));
+      }
+      shown = subs.front();
+    }
+    std::cout << shown->get_formatter()->make_help(shown, CommandName(app, *shown),
+                                                   CLI::AppFormatMode::Normal);
   });
-  if (first == args.end()) return UnknownOption(app, args);
-  const std::vector<std::string> before(args.begin(), first);
-  if (auto wrong = UnknownOption(app, before)) return wrong;
-  CLI::App* sub = nullptr;
-  try {
-    sub = app.get_subcommand(*first);
-  } catch (const CLI::OptionNotFound&) {
-    return "sbtool: unknown subcommand '" + *first + "'" + Suggestion(*first, SubcommandNames(app));
-  }
-  return UnknownOption(*sub, std::vector<std::string>(first + 1, args.end()));
 }
 
-// "help" and "help SUBCOMMAND" become "--help" and "SUBCOMMAND --help".
-std::vector<std::string> WithHelpSpelledOut(std::vector<std::string> args) {
-  if (args.empty() || args[0] != "help") return args;
-  if (args.size() == 1) return {"--help"};
-  return {args[1], "--help"};
+void UseHelpFormatter(CLI::App& app) {
+  const auto formatter = std::make_shared<HelpFormatter>();
+  app.formatter(formatter);
+  for (CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+    sub->formatter(formatter);
 }
 
 }  // namespace
 
 int RunCommandLine(CLI::App& app, int argc, const char* const* argv, const int& exit_status) {
-  std::vector<std::string> args =
-      WithHelpSpelledOut(std::vector<std::string>(argv + 1, argv + argc));
-  if (const auto wrong = UnknownToken(app, args)) {
-    std::cerr << *wrong << "\nRun 'sbtool --help' for more information.\n";
-    return kExitUsage;
-  }
-  std::vector<const char*> pointers = {argv[0]};
-  for (const std::string& arg : args) pointers.push_back(arg.c_str());
+  AddHelpCommand(app);
+  UseHelpFormatter(app);
   try {
-    app.parse(static_cast<int>(pointers.size()), pointers.data());
+    app.parse(argc, argv);
   } catch (const CLI::Success& done) {
     errno = 0;
     const int status = app.exit(done);  // --help, --version: printed on standard output
@@ -133,7 +165,7 @@ int RunCommandLine(CLI::App& app, int argc, const char* const* argv, const int& 
     }
     return status;
   } catch (const CLI::ParseError& error) {
-    std::cerr << "sbtool: " << error.what() << "\nRun 'sbtool --help' for more information.\n";
+    std::cerr << UsageMessage(app, error) << "\nRun 'sbtool --help' for more information.\n";
     return kExitUsage;
   }
   return exit_status;

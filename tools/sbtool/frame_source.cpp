@@ -13,11 +13,20 @@ std::unique_ptr<FrameSource> FrameSource::ForScene(const std::filesystem::path& 
   return source;
 }
 
-std::unique_ptr<FrameSource> FrameSource::ForModel(const std::filesystem::path& file) {
+template <typename Make>
+std::unique_ptr<FrameSource> FrameSource::ForLoneModel(const Make& make) {
   std::unique_ptr<FrameSource> source(new FrameSource());
-  source->model_.emplace(wire::MakeLoneModel(file));
+  source->model_.emplace(make());
   source->step_.emplace(source->graphics_, std::span<wire::WireModel>(&*source->model_, 1));
   return source;
+}
+
+std::unique_ptr<FrameSource> FrameSource::ForModel(const std::filesystem::path& file) {
+  return ForLoneModel([&file] { return wire::MakeLoneModel(file); });
+}
+
+std::unique_ptr<FrameSource> FrameSource::ForModelText(std::string_view bytes) {
+  return ForLoneModel([bytes] { return wire::MakeLoneModelOfText(bytes); });
 }
 
 const wire::Page& FrameSource::DrawNext() {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
@@ -22,6 +23,8 @@ class FrameSource {
   // The model in `file` alone, in the box (120, 25, 400, 300) with the model defaults
   // (Step 0.05, Scale 1, LineColor 15).
   static std::unique_ptr<FrameSource> ForModel(const std::filesystem::path& file);
+  // The same for a model file's bytes (standard input's), which must outlive the source.
+  static std::unique_ptr<FrameSource> ForModelText(std::string_view bytes);
 
   // Draws the next frame of the loop and returns it.
   const wire::Page& DrawNext();
@@ -31,6 +34,9 @@ class FrameSource {
 
  private:
   FrameSource();
+  // Graphics starts before `make` loads the model.
+  template <typename Make>
+  static std::unique_ptr<FrameSource> ForLoneModel(const Make& make);
 
   wire::Graphics graphics_;
   std::optional<wire::Scene> scene_;

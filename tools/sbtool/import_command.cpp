@@ -1,7 +1,6 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +12,7 @@
 #include "sbtool/mesh_format.h"
 #include "sbtool/mesh_import.h"
 #include "sbtool/message.h"
+#include "sbtool/option_checks.h"
 
 namespace sbtool {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 constexpr int kExitError = 2;
 constexpr double kMinRadius = 0.01;
 
-const std::map<std::string, UpAxis> kUpAxes = {{"y", UpAxis::kY}, {"z", UpAxis::kZ}};
+const Choices<UpAxis> kUpAxes = {{"y", UpAxis::kY}, {"z", UpAxis::kZ}};
 
 struct ImportJob {
   std::string mesh;
@@ -108,12 +108,8 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       ->type_name("N")
       ->check(CLI::Range(std::size_t{2}, kMaxAddressablePoints).description(""))
       ->capture_default_str();
-  import
-      ->add_option("--up", job->options.up,
-                   "The mesh's axis that points up: y (the default), or z, whose front then "
-                   "faces -y")
-      ->type_name("y|z")
-      ->transform(CLI::CheckedTransformer(kUpAxes, CLI::ignore_case).description(""))
+  AddChoice(*import, "--up", job->options.up, kUpAxes,
+            "The mesh's axis that points up: y (the default), or z, whose front then faces -y")
       ->default_str("y");
   import
       ->add_option("--radius", job->options.radius,

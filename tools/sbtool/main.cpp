@@ -3,13 +3,12 @@
 
 #include "project_info.h"
 #include "sbtool/command_edge.h"
-#include "sbtool/command_edge.h"
 #include "sbtool/command_line.h"
 #include "sbtool/commands.h"
 
 int main(int argc, char** argv) {
   sbtool::ReportRunErrorsOnTerminate();
-  CLI::App app{"sbtool: check, dump, render, format and import wireframe model files (NAME.SB)"};
+  CLI::App app{"Check, dump, render, format and import wireframe model files (NAME.SB).", "sbtool"};
   app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
   app.footer("`sbtool help SUBCOMMAND` shows a subcommand's options.");

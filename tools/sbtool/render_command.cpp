@@ -1,11 +1,13 @@
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 
 #include "sbtool/command_edge.h"
 #include "sbtool/commands.h"
+#include "sbtool/message.h"
+#include "sbtool/option_checks.h"
+#include "sbtool/render_format.h"
 #include "sbtool/render_job.h"
 #include "sbtool/standard_input.h"
 
@@ -17,20 +19,12 @@ constexpr int kMaxFrame = 1'000'000;
 constexpr int kMaxGifFrames = 10'000;
 constexpr int kMaxScale = 8;
 
-const std::map<std::string, GifTiming> kTimingNames = {{"browser", GifTiming::kBrowser},
-                                                       {"exact", GifTiming::kExact}};
-
-// A check whose description stays out of the help text, which names the value itself.
-CLI::Validator Quiet(CLI::Validator check) {
-  return check.description("");
-}
-
-const std::map<std::string, ImageFormat> kFormatNames = {
-    {"png", ImageFormat::kPng}, {"gif", ImageFormat::kGif}, {"svg", ImageFormat::kSvg}};
+const Choices<GifTiming> kTimings = {{"browser", GifTiming::kBrowser},
+                                      {"exact", GifTiming::kExact}};
 
 std::string ValidOutputName(const std::string& name) {
-  if (FormatOfOutput(name) || IsStandardInput(name)) return {};
-  return "the output must be a .png, .gif or .svg file, or - with --format";
+  if (FormatOfOutput(name) != nullptr || IsStandardInput(name)) return {};
+  return Message({"the output must be a ", FormatList("or", "."), " file, or - with --format"});
 }
 
 // The loader reads regular files only (a symbolic link is followed).
@@ -42,23 +36,24 @@ std::string ValidModelFile(const std::string& name) {
   return "not a regular file: " + name;
 }
 
-// The options that make sense only for one of the two formats.
-void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job,
-                           std::optional<ImageFormat> asked) {
-  const std::optional<ImageFormat> named = FormatOfOutput(job.output);
-  if (!named && !asked)
-    throw CLI::ValidationError("--format", "png, gif or svg is needed to write standard output");
-  if (named && asked && *named != *asked)
+// The options that make sense only for some of the formats.
+void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job, const RenderFormat* asked) {
+  const RenderFormat* named = FormatOfOutput(job.output);
+  if (named == nullptr && asked == nullptr) {
+    throw CLI::ValidationError(
+        "--format", Message({FormatList("or"), " is needed to write standard output"}));
+  }
+  if (named != nullptr && asked != nullptr && named != asked)
     throw CLI::ValidationError("--format", "differs from the output's extension");
-  job.format = named ? *named : *asked;
-  if (job.format == ImageFormat::kGif && render.count("--frame") > 0) {
-    throw CLI::ValidationError("--frame",
-                               "is for PNG and SVG output; a GIF shows frames 1 to --frames");
+  job.format = named != nullptr ? named : asked;
+  const std::string still = FormatListWhere(false, "and");
+  const std::string animated = FormatListWhere(true, "and");
+  if (job.format->animated && render.count("--frame") > 0) {
+    throw CLI::ValidationError(
+        "--frame", Message({"is for ", still, " output; ", animated, " show frames 1 to --frames"}));
   }
-  if (job.format != ImageFormat::kGif &&
-      (render.count("--frames") + render.count("--timing")) > 0) {
-    throw CLI::ValidationError("--frames/--timing", "are for GIF output");
-  }
+  if (!job.format->animated && (render.count("--frames") + render.count("--timing")) > 0)
+    throw CLI::ValidationError("--frames/--timing", Message({"are for ", animated, " output"}));
 }
 
 void AddSourceOptions(CLI::App& render, RenderJob& job) {
@@ -75,40 +70,53 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
                   "Where the scene's four model files are (ThreeD.SB, Crystal.SB, AirPlane.SB, "
                   "StarWars.SB); default: the current directory")
       ->type_name("DIR")
-      ->check(Quiet(CLI::ExistingDirectory))
+      ->check(CLI::ExistingDirectory.description(""))
       ->excludes(model);
 }
 
-void AddOutputOptions(CLI::App& render, RenderJob& job, std::optional<ImageFormat>& format) {
-  render
-      .add_option("-o,--output", job.output,
-                  "The image to write: OUT.png, OUT.gif or OUT.svg (the frame as vector lines), "
-                  "or - for standard output")
+// "OUT.png (one frame, pixel for pixel), OUT.gif (...) or OUT.svg (...)"
+std::string OutputHelp() {
+  std::string help = "The image to write: ";
+  const std::span<const RenderFormat> formats = RenderFormats();
+  for (std::size_t i = 0; i < formats.size(); ++i) {
+    if (i > 0) help += i + 1 == formats.size() ? " or " : ", ";
+    help += Message({"OUT", formats[i].extension, " (", formats[i].help, ")"});
+  }
+  return help + ", or - for standard output";
+}
+
+Choices<const RenderFormat*> FormatChoices() {
+  Choices<const RenderFormat*> choices;
+  for (const RenderFormat& format : RenderFormats())
+    choices.emplace_back(std::string(format.name), &format);
+  return choices;
+}
+
+void AddOutputOptions(CLI::App& render, RenderJob& job, const RenderFormat*& format) {
+  const std::string still = FormatListWhere(false, "and");
+  const std::string animated = FormatListWhere(true, "and");
+  render.add_option("-o,--output", job.output, OutputHelp())
       ->required()
       ->type_name("OUT")
       ->check(CLI::Validator(ValidOutputName, ""));
-  render.add_option("--frame", job.frame, "PNG, SVG: the picture after N frames of the loop")
+  render.add_option("--frame", job.frame, Message({still, ": the picture after N frames of the loop"}))
       ->type_name("N")
-      ->check(CLI::Range(1, kMaxFrame))
+      ->check(InRange(1, kMaxFrame))
       ->capture_default_str();
-  render.add_option("--frames", job.frames, "GIF: an animation of frames 1 to N")
+  render.add_option("--frames", job.frames, Message({animated, ": an animation of frames 1 to N"}))
       ->type_name("N")
-      ->check(CLI::Range(1, kMaxGifFrames))
+      ->check(InRange(1, kMaxGifFrames))
       ->capture_default_str();
-  render
-      .add_option("--timing", job.timing,
-                  "GIF frame delays: browser (2/100 s each, plays everywhere at 71% speed) or "
-                  "exact (1 and 2/100 s mixed, the demo's 70.086 frames a second)")
-      ->type_name("browser|exact")
-      ->transform(Quiet(CLI::CheckedTransformer(kTimingNames, CLI::ignore_case)))
+  AddChoice(render, "--timing", job.timing, kTimings,
+            Message({animated,
+                     " frame delays: browser (2/100 s each, plays everywhere at 71% speed) or "
+                     "exact (1 and 2/100 s mixed, the demo's 70.086 frames a second)"}))
       ->default_str("browser");
   render.add_option("--scale", job.enlargement.scale, "Enlarge every pixel to K x K pixels")
       ->type_name("K")
-      ->check(CLI::Range(1, kMaxScale))
+      ->check(InRange(1, kMaxScale))
       ->capture_default_str();
-  render.add_option("--format", format, "The image format, needed for -o -")
-      ->type_name("png|gif|svg")
-      ->transform(Quiet(CLI::CheckedTransformer(kFormatNames, CLI::ignore_case)));
+  AddChoice(render, "--format", format, FormatChoices(), "The image format, needed for -o -");
   render.add_flag("--aspect", job.enlargement.aspect,
                   "Stretch the 350 lines to 480, the 4:3 shape the screen shows");
 }
@@ -118,10 +126,10 @@ void AddOutputOptions(CLI::App& render, RenderJob& job, std::optional<ImageForma
 void AddRenderCommand(CLI::App& app, int& exit_status) {
   CLI::App* render = app.add_subcommand(
       "render",
-      "Draw frames of the demo, or of one model file alone, to a PNG, an animated GIF or an "
-      "SVG; no display needed");
+      Message({"Draw frames of the demo, or of one model file alone, to ", FormatList("or"),
+               "; no display needed"}));
   auto job = std::make_shared<RenderJob>();
-  auto format = std::make_shared<std::optional<ImageFormat>>();
+  auto format = std::make_shared<const RenderFormat*>(nullptr);
   AddSourceOptions(*render, *job);
   AddOutputOptions(*render, *job, *format);
   render->callback([render, job, format, &exit_status] {

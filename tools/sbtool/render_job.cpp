@@ -1,9 +1,9 @@
 #include "sbtool/render_job.h"
 
-#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "demo/scene.h"
@@ -26,9 +26,10 @@ namespace {
 
 constexpr int kExitCannotWrite = 2;
 
-// Where frames come from; `model` is the model file to read, standard input already copied.
-std::unique_ptr<FrameSource> SourceFor(const RenderJob& job, const std::filesystem::path& model) {
-  return job.model.empty() ? FrameSource::ForScene(job.dir) : FrameSource::ForModel(model);
+std::unique_ptr<FrameSource> SourceFor(const RenderJob& job) {
+  if (job.model.empty()) return FrameSource::ForScene(job.dir);
+  if (IsStandardInput(job.model)) return FrameSource::ForModelText(job.standard_input);
+  return FrameSource::ForModel(job.model);
 }
 
 // The model files the job reads, which its output must not replace.
@@ -42,18 +43,18 @@ std::vector<std::filesystem::path> InputsOf(const RenderJob& job) {
   return inputs;
 }
 
-// The picture is drawn before the output is opened: a model that ends the run with a
-// run-time error leaves nothing behind.
-WriteStatus RenderPng(const RenderJob& job, const std::filesystem::path& model) {
-  std::unique_ptr<FrameSource> source = SourceFor(job, model);
+}  // namespace
+
+WriteStatus WritePngFrame(const RenderJob& job) {
+  std::unique_ptr<FrameSource> source = SourceFor(job);
   while (source->FramesDrawn() < job.frame - 1) source->DrawNext();
   const IndexedImage image = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
   AtomicOutput out(job.output, InputsOf(job));
   return WritePng(out, image);
 }
 
-WriteStatus RenderSvg(const RenderJob& job, const std::filesystem::path& model) {
-  std::unique_ptr<FrameSource> source = SourceFor(job, model);
+WriteStatus WriteSvgFrame(const RenderJob& job) {
+  std::unique_ptr<FrameSource> source = SourceFor(job);
   while (source->FramesDrawn() < job.frame) source->DrawNext();
   const std::string svg = SvgOfFrame(source->Models(), job.enlargement);
   AtomicOutput out(job.output, InputsOf(job));
@@ -64,8 +65,8 @@ WriteStatus RenderSvg(const RenderJob& job, const std::filesystem::path& model) 
 // its run-time error half-way: the output, never committed, is given up on the way out (a
 // file's temporary removed), and a stream is held whole until the end so that it never
 // receives half an animation.
-WriteStatus RenderGif(const RenderJob& job, const std::filesystem::path& model) {
-  std::unique_ptr<FrameSource> source = SourceFor(job, model);
+WriteStatus WriteGifAnimation(const RenderJob& job) {
+  std::unique_ptr<FrameSource> source = SourceFor(job);
   const IndexedImage first = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
   AtomicOutput out(job.output, InputsOf(job));
   out.HoldUntilCommit();
@@ -78,31 +79,12 @@ WriteStatus RenderGif(const RenderJob& job, const std::filesystem::path& model) 
   return gif.Finish();
 }
 
-}  // namespace
-
-std::optional<ImageFormat> FormatOfOutput(const std::filesystem::path& output) {
-  std::string extension = output.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".png") return ImageFormat::kPng;
-  if (extension == ".gif") return ImageFormat::kGif;
-  if (extension == ".svg") return ImageFormat::kSvg;
-  return std::nullopt;
-}
-
-int RunRenderJob(const RenderJob& job) {
-  std::optional<StandardInputFile> standard_input;
-  std::filesystem::path model = job.model;
-  if (IsStandardInput(job.model)) {
-    standard_input.emplace();
-    if (!standard_input->ok()) {
-      std::fprintf(stderr, "sbtool render: %s\n", standard_input->error().c_str());
-      return kExitCannotWrite;
-    }
-    model = standard_input->path();
+int RunRenderJob(RenderJob job) {
+  if (IsStandardInput(job.model) && ReadStandardInput(job.standard_input).Failed()) {
+    std::fprintf(stderr, "sbtool render: cannot read standard input: %s\n", std::strerror(errno));
+    return kExitCannotWrite;
   }
-  const WriteStatus status = job.format == ImageFormat::kPng   ? RenderPng(job, model)
-                             : job.format == ImageFormat::kSvg ? RenderSvg(job, model)
-                                                               : RenderGif(job, model);
+  const WriteStatus status = job.format->write(job);
   if (status.ok()) return 0;
   std::fprintf(stderr, "sbtool render: %s\n", status.error.c_str());
   return kExitCannotWrite;

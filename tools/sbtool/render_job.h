@@ -1,14 +1,14 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
+#include <string>
 
 #include "platform/image/indexed_image.h"
 #include "sbtool/gif_timing.h"
+#include "sbtool/render_format.h"
+#include "sbtool/write_status.h"
 
 namespace sbtool {
-
-enum class ImageFormat { kPng, kGif, kSvg };
 
 // What `sbtool render` is asked to draw and write.
 struct RenderJob {
@@ -16,8 +16,10 @@ struct RenderJob {
   std::filesystem::path dir = ".";
   // One model file to show alone instead of the scene; empty for the scene.
   std::filesystem::path model;
+  // When `model` is standard input: its bytes, read before anything is drawn.
+  std::string standard_input;
   std::filesystem::path output;
-  ImageFormat format = ImageFormat::kPng;
+  const RenderFormat* format = &RenderFormats().front();
   // PNG and SVG: the picture after this many frames of the loop.
   int frame = 1;
   // GIF: frames 1 to this one.
@@ -26,11 +28,15 @@ struct RenderJob {
   GifTiming timing = GifTiming::kBrowser;
 };
 
-// The format an output file name asks for, by its extension in any case.
-std::optional<ImageFormat> FormatOfOutput(const std::filesystem::path& output);
-
 // Draws and writes what `job` asks for. Returns the exit status: 0, or 2 after telling why on
-// standard error when the output cannot be written.
-int RunRenderJob(const RenderJob& job);
+// standard error when standard input cannot be read or the output cannot be written.
+int RunRenderJob(RenderJob job);
+
+// The formats' writers (RenderFormat::write). A run-time error thrown while drawing leaves
+// no output behind: a still picture is drawn before its file is opened, an animation's
+// output is given up uncommitted.
+WriteStatus WritePngFrame(const RenderJob& job);
+WriteStatus WriteGifAnimation(const RenderJob& job);
+WriteStatus WriteSvgFrame(const RenderJob& job);
 
 }  // namespace sbtool

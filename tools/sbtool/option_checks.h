@@ -1,0 +1,58 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace sbtool {
+
+// A pair of a name the user types and the value it stands for.
+template <typename Value>
+using Choices = std::vector<std::pair<std::string, Value>>;
+
+// The names of `choices` for a message: "human, json or sarif".
+template <typename Value>
+std::string ChoiceList(const Choices<Value>& choices, const std::string& conjunction = "or") {
+  std::string list;
+  for (std::size_t i = 0; i < choices.size(); ++i) {
+    if (i > 0) list += i + 1 == choices.size() ? " " + conjunction + " " : ", ";
+    list += choices[i].first;
+  }
+  return list;
+}
+
+// Whether `typed` names a choice, in any case; the choice's value when it does.
+template <typename Value>
+const Value* FindChoice(const Choices<Value>& choices, const std::string& typed) {
+  for (const auto& [name, value] : choices)
+    if (CLI::detail::to_lower(typed) == name) return &value;
+  return nullptr;
+}
+
+// An option whose value is one of `choices` (their names in lower case, typed in any case):
+// nothing else is taken, not even the number a name stands for. The help shows the names
+// ("human|json|sarif"); the option sets `value` when it is given.
+template <typename Value>
+CLI::Option* AddChoice(CLI::App& app, const std::string& option, Value& value,
+                       const Choices<Value>& choices, const std::string& description) {
+  std::string type;
+  for (const auto& choice : choices) type += (type.empty() ? "" : "|") + choice.first;
+  return app
+      .add_option_function<std::string>(
+          option,
+          [&value, choices](const std::string& typed) { value = *FindChoice(choices, typed); },
+          description)
+      ->type_name(type)
+      ->check(CLI::Validator(
+          [choices](std::string& typed) -> std::string {
+            if (FindChoice(choices, typed) != nullptr) return {};
+            return "'" + typed + "' is not " + ChoiceList(choices);
+          },
+          ""));
+}
+
+// A whole number from `min` to `max`, with a message that says so.
+CLI::Validator InRange(int min, int max);
+
+}  // namespace sbtool
