@@ -146,14 +146,10 @@ Page SingleModelFrame(const fs::path& file, int frame) {
   return step.DrawNextFrame();
 }
 
-test::CommandResult Sbtool(std::vector<std::string> args, const fs::path& dir,
+test::CommandResult Render(std::vector<std::string> args, const fs::path& dir,
                            const fs::path& stdin_path = "/dev/null") {
-  args.insert(args.begin(), {SBTOOL_EXE, "render"});
-  test::Command render;
-  render.argv = std::move(args);
-  render.dir = dir;
-  render.stdin_path = stdin_path;
-  return test::Run(render);
+  args.insert(args.begin(), "render");
+  return test::Sbtool(std::move(args), dir, stdin_path);
 }
 
 void ExpectSamePicture(const RgbImage& image, const Page& page, const std::string& what) {
@@ -183,7 +179,7 @@ TEST(RenderTest, PngIsTheDrawingPagePixelForPixel) {
     std::vector<std::string> args = c.args;
     const fs::path png = out.path() / "frame.png";
     args.insert(args.end(), {"-o", png.string()});
-    const test::CommandResult run = Sbtool(args, out.path());
+    const test::CommandResult run = Render(args, out.path());
     ASSERT_EQ(run.exit_code, 0) << c.what << ": " << run.out;
     ExpectSamePicture(ReadPng(png), c.expected, c.what);
   }
@@ -192,7 +188,7 @@ TEST(RenderTest, PngIsTheDrawingPagePixelForPixel) {
 TEST(RenderTest, SceneIsReadFromTheCurrentDirectoryByDefault) {
   const TempDir out;
   const fs::path png = out.path() / "frame.png";
-  ASSERT_EQ(Sbtool({"-o", png.string()}, MODELS_DIR).exit_code, 0);
+  ASSERT_EQ(Render({"-o", png.string()}, MODELS_DIR).exit_code, 0);
   ExpectSamePicture(ReadPng(png), SceneFrames(1)[0], "scene from the current directory");
 }
 
@@ -268,7 +264,7 @@ TEST(RenderTest, SceneFramesAreWhatThePlacementAndTheLineRuleGive) {
 TEST(RenderTest, FirstFrameOfTheBundledSceneMatchesTheGolden) {
   const TempDir out;
   const fs::path png = out.path() / "frame1.png";
-  ASSERT_EQ(Sbtool({"-o", png.string()}, MODELS_DIR).exit_code, 0);
+  ASSERT_EQ(Render({"-o", png.string()}, MODELS_DIR).exit_code, 0);
   const RgbImage golden = ReadPng(fs::path(FIXTURES_DIR) / "golden" / "scene_frame1.png");
   const RgbImage rendered = ReadPng(png);
   ASSERT_EQ(rendered.width_px, golden.width_px);
@@ -284,7 +280,7 @@ TEST(RenderTest, GifHoldsFramesOneToNInTheStandardPalette) {
   const TempDir out;
   const fs::path gif = out.path() / "demo.gif";
   const int frames = 5;
-  ASSERT_EQ(Sbtool({"--dir", MODELS_DIR, "--frames", std::to_string(frames), "-o", gif.string()},
+  ASSERT_EQ(Render({"--dir", MODELS_DIR, "--frames", std::to_string(frames), "-o", gif.string()},
                    out.path())
                 .exit_code,
             0);
@@ -311,7 +307,7 @@ TEST(RenderTest, GifHoldsFramesOneToNInTheStandardPalette) {
 TEST(RenderTest, ExactGifTimingKeepsTheDemoPace) {
   const TempDir out;
   const fs::path gif = out.path() / "exact.gif";
-  ASSERT_EQ(Sbtool({"--dir", MODELS_DIR, "--frames", "70", "--timing", "exact", "-o", gif.string()},
+  ASSERT_EQ(Render({"--dir", MODELS_DIR, "--frames", "70", "--timing", "exact", "-o", gif.string()},
                    out.path())
                 .exit_code,
             0);
@@ -343,7 +339,7 @@ TEST(RenderTest, ScaleAndAspectSetTheImageSize) {
       const fs::path file = out.path() / ("image" + extension);
       args.insert(args.end(), {"--dir", MODELS_DIR, "-o", file.string()});
       if (extension == ".gif") args.insert(args.end(), {"--frames", "2"});
-      ASSERT_EQ(Sbtool(args, out.path()).exit_code, 0) << file;
+      ASSERT_EQ(Render(args, out.path()).exit_code, 0) << file;
       int width = 0;
       int height = 0;
       if (extension == ".png") {
@@ -384,7 +380,7 @@ TEST(RenderTest, BadArgumentsAreRefusedAndWriteNothing) {
       {"-o", png, "--bogus"},
   };
   for (const std::vector<std::string>& args : cases) {
-    const test::CommandResult run = Sbtool(args, MODELS_DIR);
+    const test::CommandResult run = Render(args, MODELS_DIR);
     EXPECT_NE(run.exit_code, 0) << testing::PrintToString(args);
     EXPECT_FALSE(fs::exists(png) || fs::exists(gif)) << testing::PrintToString(args);
   }
@@ -408,7 +404,7 @@ TEST(RenderTest, UnwritableOutputEndsWithExitCodeTwo) {
     }
   }
   for (const std::string& output : outputs) {
-    EXPECT_EQ(Sbtool({"--dir", MODELS_DIR, "-o", output}, out.path()).exit_code, 2) << output;
+    EXPECT_EQ(Render({"--dir", MODELS_DIR, "-o", output}, out.path()).exit_code, 2) << output;
   }
 }
 
@@ -421,16 +417,16 @@ TEST(RenderTest, StandardInputAndStandardOutputStandForFiles) {
         format == "gif" ? std::vector<std::string>{"--frames", "2"} : std::vector<std::string>{};
     std::vector<std::string> to_file = {model.string(), "-o", file};
     to_file.insert(to_file.end(), frames.begin(), frames.end());
-    ASSERT_EQ(Sbtool(to_file, dir.path()).exit_code, 0);
+    ASSERT_EQ(Render(to_file, dir.path()).exit_code, 0);
     std::vector<std::string> args = {"-", "--format", format, "-o", "-"};
     args.insert(args.end(), frames.begin(), frames.end());
-    const test::CommandResult piped = Sbtool(args, dir.path(), model);
+    const test::CommandResult piped = Render(args, dir.path(), model);
     EXPECT_EQ(piped.exit_code, 0) << piped.err;
     std::ifstream written(dir.path() / file, std::ios::binary);
     EXPECT_TRUE(piped.out == std::string(std::istreambuf_iterator<char>(written), {})) << format;
   }
   // Without --format, standard output has no name to take the format from.
-  EXPECT_EQ(Sbtool({model.string(), "-o", "-"}, dir.path()).exit_code, 2);
+  EXPECT_EQ(Render({model.string(), "-o", "-"}, dir.path()).exit_code, 2);
 }
 
 TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
@@ -441,14 +437,14 @@ TEST(RenderTest, ModelThatCannotBeDrawnEndsAsTheDemoWould) {
             "Point       2       3E9         0         0\r\n"
             "Line         1        2\r\n");
   for (const std::string output : {"far.png", "far.gif"}) {
-    const test::CommandResult run = Sbtool({"Far.SB", "-o", output}, dir.path());
+    const test::CommandResult run = Render({"Far.SB", "-o", output}, dir.path());
     EXPECT_EQ(run.exit_code, 207) << output;
     EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
     EXPECT_FALSE(fs::exists(dir.path() / output));
   }
   // Written to standard output, the image is drawn whole before a byte of it goes out.
   for (const std::string format : {"png", "gif"}) {
-    const test::CommandResult run = Sbtool({"Far.SB", "--format", format, "-o", "-"}, dir.path());
+    const test::CommandResult run = Render({"Far.SB", "--format", format, "-o", "-"}, dir.path());
     EXPECT_EQ(run.exit_code, 207) << format;
     EXPECT_EQ(run.out, "") << format;
     EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
@@ -464,10 +460,10 @@ TEST(RenderTest, ModelThatFailsInALaterFrameLeavesAnExistingGifAlone) {
             "Line         1        2\r\n");
   const std::string kept = "an earlier animation";
   dir.Write("late.gif", kept);
-  const test::CommandResult first = Sbtool({"Late.SB", "-o", "first.png"}, dir.path());
+  const test::CommandResult first = Render({"Late.SB", "-o", "first.png"}, dir.path());
   ASSERT_EQ(first.exit_code, 0) << "frame 1 must be drawable for this test to mean anything";
   const test::CommandResult run =
-      Sbtool({"Late.SB", "--frames", "5", "-o", "late.gif"}, dir.path());
+      Render({"Late.SB", "--frames", "5", "-o", "late.gif"}, dir.path());
   EXPECT_EQ(run.exit_code, 207);
   EXPECT_EQ(run.err.rfind("Runtime error 207 at ", 0), 0u) << run.err;
   std::ifstream file(dir.path() / "late.gif", std::ios::binary);

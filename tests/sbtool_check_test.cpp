@@ -16,12 +16,9 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(FIXTURES_DIR) / "check";
 
-test::CommandResult Check(const std::vector<std::string>& args, const fs::path& dir) {
-  test::Command check;
-  check.argv = {SBTOOL_EXE, "check"};
-  check.argv.insert(check.argv.end(), args.begin(), args.end());
-  check.dir = dir;
-  return test::Run(check);
+test::CommandResult Check(std::vector<std::string> args, const fs::path& dir) {
+  args.insert(args.begin(), "check");
+  return test::Sbtool(std::move(args), dir);
 }
 
 std::string LineOf(const fs::path& file, int number) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,7 @@
 namespace wire {
 namespace {
 
-test::CommandResult Sbtool(std::vector<std::string> args) {
-  args.insert(args.begin(), SBTOOL_EXE);
-  test::Command command;
-  command.argv = std::move(args);
-  return test::Run(command);
-}
+using test::Sbtool;
 
 TEST(SbtoolCommandLineTest, AUsageErrorNamesTheWrongTokenAndExitsWithTwo) {
   struct Case {
@@ -31,10 +27,26 @@ TEST(SbtoolCommandLineTest, AUsageErrorNamesTheWrongTokenAndExitsWithTwo) {
                 "sbtool render: unknown option '--frmes'; did you mean '--frames'?"},
            Case{{"--bogus"}, "sbtool: unknown option '--bogus'"},
            Case{{"help", "dumb"}, "sbtool: unknown subcommand 'dumb'; did you mean 'dump'?"},
-           Case{{}, "sbtool: A subcommand is required"},
-           Case{{"check"}, "sbtool: FILE is required"},
+           Case{{}, "sbtool: a subcommand is required: dump, check, render, fmt, import, explain, "
+                    "help"},
+           Case{{"check"}, "sbtool check: FILE is required"},
            Case{{"render", "-o", "a.png", "--frame", "0"},
-                "sbtool: --frame: Value 0 not in range 1 to 1000000"},
+                "sbtool render: --frame: '0' is not a whole number from 1 to 1000000"},
+           Case{{"render", "-o", "a.png", "--scale", "2x"},
+                "sbtool render: --scale: '2x' is not a whole number from 1 to 8"},
+           Case{{"render", "-o", "a.png", "--frame"}, "sbtool render: --frame needs a value"},
+           // A choice is one of its names, never the number behind it.
+           Case{{"check", "--format", "xml", "x.SB"},
+                "sbtool check: --format: 'xml' is not human, json or sarif"},
+           Case{{"check", "--format", "1", "x.SB"},
+                "sbtool check: --format: '1' is not human, json or sarif"},
+           Case{{"render", "--format", "0", "-o", "-"},
+                "sbtool render: --format: '0' is not png, gif or svg"},
+           Case{{"import", SBTOOL_EXE, "--up", "1", "-o", "A.SB"},
+                "sbtool import: --up: '1' is not y or z"},
+           Case{{"render", "-o", "a.bmp"},
+                "sbtool render: --output: the output must be a .png, .gif or .svg file, or - "
+                "with --format"},
        }) {
     const test::CommandResult run = Sbtool(c.args);
     EXPECT_EQ(run.exit_code, 2) << testing::PrintToString(c.args);
@@ -63,6 +75,18 @@ TEST(SbtoolCommandLineTest, HelpOrVersionThatCannotBeWrittenIsAFailure) {
     const test::CommandResult run = test::Run(command);
     EXPECT_EQ(run.exit_code, 2) << args[0];
     EXPECT_EQ(run.err, "sbtool: cannot write standard output: No space left on device\n");
+  }
+}
+
+// Help begins with how to call the command, by its name rather than the path it was started
+// by, and fits a terminal of 80 columns.
+TEST(SbtoolCommandLineTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
+  for (const std::string sub : {"", "check", "dump", "render", "fmt", "import", "explain"}) {
+    const test::CommandResult help = Sbtool({"help", sub});
+    EXPECT_TRUE(help.out.starts_with("Usage: sbtool " + sub)) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_LE(line.size(), 80U) << sub << ": " << line;
   }
 }
 

@@ -40,14 +40,6 @@ std::vector<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
-Command Sbtool(std::vector<std::string> args, const fs::path& dir) {
-  args.insert(args.begin(), SBTOOL_EXE);
-  Command command;
-  command.argv = std::move(args);
-  command.dir = dir;
-  return command;
-}
-
 // A model of many points, whose JSON dump is far longer than a few KiB.
 std::string ManyPoints(int count) {
   std::string bytes;
@@ -63,7 +55,8 @@ TEST(SbtoolOutputTest, AFailedRenderLeavesTheOldFileAndTheLinkToIt) {
     dir.Write(old, kOld);
     fs::create_symlink(old, dir.path() / link);
     for (const std::string& output : {out, link}) {
-      Command render = Sbtool({"render", "--dir", MODELS_DIR, "-o", output}, dir.path());
+      Command render =
+          test::SbtoolCommand({"render", "--dir", MODELS_DIR, "-o", output}, dir.path());
       if (extension == ".gif") render.argv.insert(render.argv.end(), {"--frames", "2"});
       // Either image holds more than this: the limit stands for a disk that fills up.
       render.file_size_limit_bytes = 2048;
@@ -85,7 +78,7 @@ TEST(SbtoolOutputTest, ALinkToADeviceThatRefusesWritesStaysALink) {
   for (const std::string name : {"full.png", "full.gif"}) {
     fs::create_symlink("/dev/full", dir.path() / name);
     const CommandResult run =
-        test::Run(Sbtool({"render", "--dir", MODELS_DIR, "-o", name}, dir.path()));
+        test::Run(test::SbtoolCommand({"render", "--dir", MODELS_DIR, "-o", name}, dir.path()));
     EXPECT_EQ(run.exit_code, 2) << name;
     EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
@@ -100,7 +93,7 @@ TEST(SbtoolOutputTest, StandardOutputThatCannotBeWrittenIsAnError) {
       {"check", "--format=json", "Many.SB"},
   };
   for (const std::vector<std::string>& args : commands) {
-    Command full = Sbtool(args, dir.path());
+    Command full = test::SbtoolCommand(args, dir.path());
     full.stdout_path = "/dev/full";
     const CommandResult to_device = test::Run(full);
     EXPECT_EQ(to_device.exit_code, 2) << args[0];
@@ -108,7 +101,7 @@ TEST(SbtoolOutputTest, StandardOutputThatCannotBeWrittenIsAnError) {
               std::string::npos)
         << to_device.err;
 
-    Command disk = Sbtool(args, dir.path());
+    Command disk = test::SbtoolCommand(args, dir.path());
     disk.stdout_path = dir.path() / "out.json";
     disk.file_size_limit_bytes = 12 * 1024;
     const CommandResult to_disk = test::Run(disk);
@@ -122,8 +115,8 @@ TEST(SbtoolOutputTest, AnInterruptedGifRenderLeavesTheOldFileAndNoTemporary) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const TempDir dir;
     dir.Write("demo.gif", kOld);
-    test::RunningCommand render(
-        Sbtool({"render", "--dir", MODELS_DIR, "--frames", "1000", "-o", "demo.gif"}, dir.path()));
+    test::RunningCommand render(test::SbtoolCommand(
+        {"render", "--dir", MODELS_DIR, "--frames", "1000", "-o", "demo.gif"}, dir.path()));
     // Wait until the animation is being written: the temporary file beside the old one holds
     // some of it (or the old one has changed, which the checks below report).
     const auto being_written = [&] {
@@ -163,7 +156,7 @@ TEST(SbtoolOutputTest, AnOutputThatIsAnInputIsRefused) {
       {"render", "--dir", "scene", "-o", "crystal.png"},
   };
   for (const std::vector<std::string>& args : commands) {
-    const CommandResult run = test::Run(Sbtool(args, dir.path()));
+    const CommandResult run = test::Run(test::SbtoolCommand(args, dir.path()));
     EXPECT_EQ(run.exit_code, 2) << testing::PrintToString(args);
     EXPECT_NE(run.err.find("is also an input"), std::string::npos) << run.err;
   }

@@ -180,6 +180,21 @@ CommandResult Run(const Command& command) {
   return RunningCommand(command).Wait();
 }
 
+Command SbtoolCommand(std::vector<std::string> args, const std::filesystem::path& dir) {
+  args.insert(args.begin(), SBTOOL_EXE);
+  Command command;
+  command.argv = std::move(args);
+  command.dir = dir;
+  return command;
+}
+
+CommandResult Sbtool(std::vector<std::string> args, const std::filesystem::path& dir,
+                     const std::filesystem::path& stdin_path) {
+  Command command = SbtoolCommand(std::move(args), dir);
+  command.stdin_path = stdin_path;
+  return Run(command);
+}
+
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "wiretest-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

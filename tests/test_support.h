@@ -77,6 +77,15 @@ class RunningCommand {
 // Runs `command` to its end.
 CommandResult Run(const Command& command);
 
+// sbtool with `args`, to run in `dir` with standard input from /dev/null.
+Command SbtoolCommand(std::vector<std::string> args,
+                      const std::filesystem::path& dir = std::filesystem::current_path());
+
+// sbtool with `args`, run in `dir` to its end, standard input read from `stdin_path`.
+CommandResult Sbtool(std::vector<std::string> args,
+                     const std::filesystem::path& dir = std::filesystem::current_path(),
+                     const std::filesystem::path& stdin_path = "/dev/null");
+
 // A fresh directory below the system's temporary directory, removed with the object.
 class TempDir {
  public:
