@@ -33,7 +33,8 @@ const fs::path& ModelPath() {
 
 sbtool::CheckedFile Check() {
   sbtool::CheckResult result = sbtool::CheckModelFile(ModelPath());
-  return {ModelPath().filename().string(), std::move(result.findings), result.points, result.lines};
+  return {ModelPath().filename().string(), std::move(result.findings), result.points, result.lines,
+          result.not_shown};
 }
 
 // Counts the report's bytes, as a sink that writes them would see them.

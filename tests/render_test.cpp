@@ -251,7 +251,7 @@ TEST(RenderTest, SceneFramesAreWhatThePlacementAndTheLineRuleGive) {
   for (const int frame : {1, 2, 701, 5000}) {
     const fs::path png = out.path() / "frame.png";
     const test::CommandResult run =
-        Sbtool({"--frame", std::to_string(frame), "-o", png.string()}, MODELS_DIR);
+        Render({"--frame", std::to_string(frame), "-o", png.string()}, MODELS_DIR);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     ExpectSamePicture(ReadPng(png), ExpectedSceneFrame(frame), "frame " + std::to_string(frame));
   }
@@ -474,8 +474,8 @@ TEST(RenderTest, ModelThatFailsInALaterFrameLeavesAnExistingGifAlone) {
             "Point       1         0         0       3E9\r\n"
             "Point       2         0         0         0\r\n"
             "Line         1        2\r\n");
-  ASSERT_EQ(Sbtool({"Later.SB", "--frame", "17", "-o", "17.png"}, dir.path()).exit_code, 0);
-  const test::CommandResult piped = Sbtool(
+  ASSERT_EQ(Render({"Later.SB", "--frame", "17", "-o", "17.png"}, dir.path()).exit_code, 0);
+  const test::CommandResult piped = Render(
       {"Later.SB", "--frames", "20", "--scale", "8", "--format", "gif", "-o", "-"}, dir.path());
   EXPECT_EQ(piped.exit_code, 207);
   EXPECT_EQ(piped.err.rfind("Runtime error 207 at ", 0), 0u) << piped.err;

@@ -179,11 +179,63 @@ TEST(SbtoolCheckTest, The16381stRecordIsAnErrorAsTheDemoEndsWithRunTimeError214T
   std::string bytes;
   for (int i = 0; i < 16381; ++i) bytes += "Point       1\r\n";
   dir.Write("Big.SB", bytes);
-  const test::CommandResult result = Check({"Big.SB"}, dir.path());
+  // The loader stops at the 16381st point: what follows is not looked at.
+  bytes += "point       2\r\n";
+  dir.Write("Big.SB", bytes);
+  const test::CommandResult result = Check({"--max-diagnostics=0", "Big.SB"}, dir.path());
   EXPECT_NE(result.err.find("Big.SB:16381:1: error: point 16381: the demo ends with run-time "
-                            "error 214 here (at most 16380 points) [SB050]\n"),
+                            "error 214 here (at most 16380 points); it reads no further, and "
+                            "neither does check [SB050]\n"),
             std::string::npos);
+  EXPECT_EQ(result.err.find(":16382:"), std::string::npos);
+  EXPECT_NE(
+      result.err.find("Big.SB: 16381 points, 0 lines; 1 error, 16380 warnings, 16380 notes\n"),
+      std::string::npos);
   EXPECT_EQ(result.exit_code, 2);
+}
+
+// As a compiler does, check stops showing warnings after a limit, says how many it did not
+// show, and still counts them all; an error is always shown.
+TEST(SbtoolCheckTest, RepeatedWarningsAreCappedAndCounted) {
+  const test::TempDir dir;
+  std::string bytes;
+  for (int i = 0; i < 16381; ++i) bytes += "Point       1\r\n";
+  dir.Write("Big.SB", bytes);
+  const std::string summary =
+      "Big.SB: 16381 points, 0 lines; 1 error, 16380 warnings, 16380 notes\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::size_t shown;  // warnings shown
+    std::string more;   // the line before the summary
+  };
+  for (const Case& c : {
+           Case{{},
+                100,
+                "Big.SB: too many warnings; 16280 more warnings and 16280 notes not shown "
+                "(--max-diagnostics changes the limit)\n"},
+           Case{{"--max-diagnostics", "1"},
+                1,
+                "Big.SB: too many warnings; 16379 more warnings and 16379 notes not shown "
+                "(--max-diagnostics changes the limit)\n"},
+       }) {
+    std::vector<std::string> args = c.options;
+    args.push_back("Big.SB");
+    const test::CommandResult result = Check(args, dir.path());
+    std::size_t warnings = 0;
+    for (std::size_t at = 0; (at = result.err.find(": warning: ", at)) != std::string::npos; ++at)
+      ++warnings;
+    EXPECT_EQ(warnings, c.shown);
+    EXPECT_NE(result.err.find(":16381:1: error: "), std::string::npos);
+    EXPECT_NE(result.err.find(c.more + summary), std::string::npos)
+        << result.err.substr(result.err.size() - 400);
+    EXPECT_EQ(result.exit_code, 2);
+  }
+  const test::CommandResult sarif = Check({"--format=sarif", "Big.SB"}, dir.path());
+  const nlohmann::json run = nlohmann::json::parse(sarif.out)["runs"][0];
+  EXPECT_EQ(run["results"].size(), 101U);
+  EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"],
+            "Big.SB: too many warnings; 16280 more warnings and 16280 notes not shown "
+            "(--max-diagnostics changes the limit)");
 }
 
 // The file name decides the box and scale: the big middle box (half 200 x 150) at scale 1

@@ -27,8 +27,9 @@ TEST(SbtoolCommandLineTest, AUsageErrorNamesTheWrongTokenAndExitsWithTwo) {
                 "sbtool render: unknown option '--frmes'; did you mean '--frames'?"},
            Case{{"--bogus"}, "sbtool: unknown option '--bogus'"},
            Case{{"help", "dumb"}, "sbtool: unknown subcommand 'dumb'; did you mean 'dump'?"},
-           Case{{}, "sbtool: a subcommand is required: dump, check, render, fmt, import, explain, "
-                    "help"},
+           Case{{},
+                "sbtool: a subcommand is required: dump, check, render, fmt, import, explain, "
+                "help"},
            Case{{"check"}, "sbtool check: FILE is required"},
            Case{{"render", "-o", "a.png", "--frame", "0"},
                 "sbtool render: --frame: '0' is not a whole number from 1 to 1000000"},

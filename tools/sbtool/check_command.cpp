@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -28,6 +29,10 @@ namespace {
 enum class ReportFormat { kHuman, kJson, kSarif };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
+// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
+// with a fault on every line would bury the first one, and cost memory for every finding.
+constexpr int kDefaultMaxDiagnostics = 100;
+
 struct CheckOptions {
   std::vector<std::string> files;
   ReportFormat format = ReportFormat::kHuman;
@@ -36,6 +41,7 @@ struct CheckOptions {
   std::vector<std::string> denied;
   bool fix = false;
   std::string stdin_name;  // the name standard input's model is checked under
+  int max_diagnostics = kDefaultMaxDiagnostics;
 };
 
 constexpr int kExitWarnings = 1;
@@ -55,7 +61,8 @@ void ApplyLevels(std::vector<Finding>& findings, const CheckOptions& options) {
 }
 
 CheckedFile CheckWithLevels(const std::string& file, const CheckOptions& options) {
-  CheckedFile checked = CheckFile(file, options.stdin_name);
+  CheckedFile checked =
+      CheckFile(file, options.stdin_name, static_cast<std::size_t>(options.max_diagnostics));
   ApplyLevels(checked.findings, options);
   return checked;
 }
@@ -197,6 +204,13 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
                    "Check standard input (FILE -) as the model file NAME: its name's checks "
                    "and its box (for editors that pipe an unsaved buffer)")
       ->type_name("NAME");
+  check
+      ->add_option("--max-diagnostics", options->max_diagnostics,
+                   "Show at most N warnings and notes per file (errors are always shown); 0 "
+                   "shows all")
+      ->type_name("N")
+      ->check(InRange(0, std::numeric_limits<int>::max()))
+      ->capture_default_str();
   check->footer(
       "Prints FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] for every line that loads\n"
       "differently from how it reads (warning) or that ends the demo with a run-time error\n"

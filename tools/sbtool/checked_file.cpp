@@ -48,10 +48,10 @@ std::string WhyUnreadable(const CheckResult& result) {
                   "); the demo would end with run-time error ", code});
 }
 
-CheckResult CheckNamedStandardInput(const std::string& name) {
+CheckResult CheckNamedStandardInput(const std::string& name, std::size_t max_shown) {
   std::string bytes;
   const wire::FileError error = ReadStandardInput(bytes);
-  if (!error.Failed()) return CheckModelTextAs(bytes, name);
+  if (!error.Failed()) return CheckModelTextAs(bytes, name, max_shown);
   CheckResult result;
   result.status = CheckResult::Status::kUnreadable;
   result.error = error;
@@ -60,11 +60,14 @@ CheckResult CheckNamedStandardInput(const std::string& name) {
 
 }  // namespace
 
-CheckedFile CheckFile(const std::string& file, const std::string& stdin_name) {
+CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
+                      std::size_t max_shown) {
   const bool named_input = IsStandardInput(file) && !stdin_name.empty();
-  CheckResult result = named_input ? CheckNamedStandardInput(stdin_name) : CheckModelFile(file);
+  CheckResult result = named_input ? CheckNamedStandardInput(stdin_name, max_shown)
+                                   : CheckModelFile(file, max_shown);
   const std::string name = !IsStandardInput(file) ? file : named_input ? stdin_name : "<stdin>";
-  CheckedFile checked{name, std::move(result.findings), result.points, result.lines};
+  CheckedFile checked{name, std::move(result.findings), result.points, result.lines,
+                      result.not_shown};
   if (result.status != CheckResult::Status::kChecked) {
     Finding unreadable;
     unreadable.code = DiagnosticCode::kUnreadable;
@@ -73,6 +76,22 @@ CheckedFile CheckFile(const std::string& file, const std::string& stdin_name) {
     checked.findings.push_back(std::move(unreadable));
   }
   return checked;
+}
+
+std::string NotShownText(const CheckedFile& file) {
+  const SeverityCounts& more = file.not_shown;
+  if (more.warnings + more.notes == 0) return {};
+  const auto count = [](std::size_t n, std::string_view noun) {
+    return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});
+  };
+  // "16280 more warnings and 16280 notes", or "3 more notes"
+  std::string counted;
+  if (more.warnings > 0) counted = count(more.warnings, "more warning");
+  if (more.notes > 0)
+    counted +=
+        counted.empty() ? count(more.notes, "more note") : " and " + count(more.notes, "note");
+  return Message({"too many ", more.warnings > 0 ? "warnings" : "notes", "; ", counted,
+                  " not shown (--max-diagnostics changes the limit)"});
 }
 
 }  // namespace sbtool

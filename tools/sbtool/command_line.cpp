@@ -89,10 +89,12 @@ std::optional<std::string> UnknownWord(const CLI::App& app, const CLI::App& comm
   if (word.size() >= 2 && word[0] == '-' && !IsNumber(word)) {
     // "--name=value" and "-ovalue" name the option by their start.
     const std::string option = word[1] == '-' ? word.substr(0, word.find('=')) : word.substr(0, 2);
-    return Message({name, ": unknown option '", option, "'", Suggestion(option, OptionNames(command))});
+    return Message(
+        {name, ": unknown option '", option, "'", Suggestion(option, OptionNames(command))});
   }
   if (&command == &app)
-    return Message({name, ": unknown subcommand '", word, "'", Suggestion(word, SubcommandNames(app))});
+    return Message(
+        {name, ": unknown subcommand '", word, "'", Suggestion(word, SubcommandNames(app))});
   return Message({name, ": unexpected argument '", word, "'"});
 }
 
@@ -126,9 +128,8 @@ void AddHelpCommand(CLI::App& app) {
   help->callback([&app, name] {
     const CLI::App* shown = &app;
     if (!name->empty()) {
-      const std::vector<CLI::App*> subs = app.get_subcommands([&name](const CLI::App* sub) {
-        return sub->get_name() == *name;
-      });
+      const std::vector<CLI::App*> subs =
+          app.get_subcommands([&name](const CLI::App* sub) { return sub->get_name() == *name; });
       if (subs.empty()) {
         throw UsageError(Message({app.get_name(), ": unknown subcommand '", *name, "'",
                                   Suggestion(*name, SubcommandNames(app))}));

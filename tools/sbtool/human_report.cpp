@@ -153,6 +153,8 @@ void HumanReport(const CheckedFile& file, bool color, const ReportSink& sink) {
   Printer printer(file.name, color, sink);
   PrintFindings(printer, file);
   const SeverityCounts counts = CountSeverities(file);
+  if (const std::string more = NotShownText(file); !more.empty())
+    printer.Text(Message({file.name, ": ", more, "\n"}));
   printer.Text(
       Message({file.name, ": ", Count(file.points, "point"), ", ", Count(file.lines, "line"), "; ",
                Count(counts.errors, "error"), ", ", Count(counts.warnings, "warning"), ", ",

@@ -31,12 +31,12 @@ CheckResult WithStatus(CheckResult::Status status) {
 
 // Checks every line `reader` gives; `name_finding` is what the file's name calls for.
 CheckResult CheckText(wire::TextReader& reader, const ModelBox& box,
-                      std::optional<Finding> name_finding) {
-  RecordChecker checker(box);
+                      std::optional<Finding> name_finding, std::size_t max_shown) {
+  RecordChecker checker(box, max_shown);
   wire::TextLine line;
-  while (reader.ReadLine(line)) checker.Check(line);
+  while (!checker.stopped() && reader.ReadLine(line)) checker.Check(line);
   if (reader.error().Failed()) return Unreadable(reader.error());
-  checker.CheckCtrlZ(reader);
+  if (!checker.stopped()) checker.CheckCtrlZ(reader);
   if (!reader.Close()) return Unreadable(reader.error());
 
   CheckResult result;
@@ -45,27 +45,30 @@ CheckResult CheckText(wire::TextReader& reader, const ModelBox& box,
   result.points = checker.points();
   result.lines = checker.lines();
   result.index = checker.TakeIndex();
+  result.not_shown = checker.not_shown();
   return result;
 }
 
 // Standard input has no file name: it is checked as a model drawn in the big box.
-CheckResult CheckStandardInput() {
+CheckResult CheckStandardInput(std::size_t max_shown) {
   std::string bytes;
   const wire::FileError error = ReadStandardInput(bytes);
   if (error.Failed()) return Unreadable(error);
-  return CheckModelText(bytes, "");
+  return CheckModelText(bytes, "", max_shown);
 }
 
 }  // namespace
 
-CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path) {
-  if (path.empty()) return CheckModelText(bytes, "");
+CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path,
+                             std::size_t max_shown) {
+  if (path.empty()) return CheckModelText(bytes, "", max_shown);
   wire::TextReader reader(bytes);
-  return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path));
+  return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path),
+                   max_shown);
 }
 
-CheckResult CheckModelFile(const std::filesystem::path& path) {
-  if (IsStandardInput(path)) return CheckStandardInput();
+CheckResult CheckModelFile(const std::filesystem::path& path, std::size_t max_shown) {
+  if (IsStandardInput(path)) return CheckStandardInput(max_shown);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return WithStatus(CheckResult::Status::kMissing);
   wire::TextReader reader;
@@ -77,12 +80,14 @@ CheckResult CheckModelFile(const std::filesystem::path& path) {
     case wire::TextReader::OpenStatus::kOpened:
       break;
   }
-  return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path));
+  return CheckText(reader, ModelBox::ForFileName(path.filename().string()), CheckFileName(path),
+                   max_shown);
 }
 
-CheckResult CheckModelText(std::string_view bytes, std::string_view file_name) {
+CheckResult CheckModelText(std::string_view bytes, std::string_view file_name,
+                           std::size_t max_shown) {
   wire::TextReader reader(bytes);
-  return CheckText(reader, ModelBox::ForFileName(std::string(file_name)), std::nullopt);
+  return CheckText(reader, ModelBox::ForFileName(std::string(file_name)), std::nullopt, max_shown);
 }
 
 }  // namespace sbtool

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos/file_error.h"
+#include "sbtool/checked_file.h"
 #include "sbtool/finding.h"
 #include "sbtool/model_index.h"
 
@@ -20,19 +21,23 @@ struct CheckResult {
   std::vector<Finding> findings;  // in line and column order
   std::size_t points = 0;         // as the demo loads them
   std::size_t lines = 0;
-  ModelIndex index;  // the records as the loader joins them
+  ModelIndex index;          // the records as the loader joins them
+  SeverityCounts not_shown;  // beyond `max_shown`
 };
 
-// Reads the model file at `path` by the loader's rules and explains every quirk that makes
-// it load differently from how it reads. "-" reads standard input.
-CheckResult CheckModelFile(const std::filesystem::path& path);
+// Reads the model file at `path` by the loader's rules, up to where the loader stops, and
+// explains every quirk that makes it load differently from how it reads; at most
+// `max_shown` warnings and notes are kept (0: all). "-" reads standard input.
+CheckResult CheckModelFile(const std::filesystem::path& path, std::size_t max_shown = 0);
 
 // Checks `bytes` as the model file `file_name` (which sets the box it is drawn in), without
 // any file: for a text that an editor holds.
-CheckResult CheckModelText(std::string_view bytes, std::string_view file_name);
+CheckResult CheckModelText(std::string_view bytes, std::string_view file_name,
+                           std::size_t max_shown = 0);
 
 // The same for a file's content already read, such as an editor's unsaved buffer: `path`
 // decides the box and gets the file name's checks (empty: none, and the big box).
-CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path);
+CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path,
+                             std::size_t max_shown = 0);
 
 }  // namespace sbtool

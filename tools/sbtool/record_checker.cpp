@@ -117,7 +117,8 @@ std::string SlipMessage(const FormatMessage& slip, std::string_view line) {
 
 }  // namespace
 
-RecordChecker::RecordChecker(const ModelBox& box) : reach_(box) {
+RecordChecker::RecordChecker(const ModelBox& box, std::size_t max_shown)
+    : reach_(box), max_shown_(max_shown) {
   // Room for a finding on every record of a full-size model, so that a long list is never
   // moved as it grows; capacity that is not used is never touched.
   findings_.reserve(2 * kMaxList);
@@ -168,6 +169,31 @@ void RecordChecker::Check(const wire::TextLine& line) {
   if (findings_.size() - first > 1)
     std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
                      InOrder);
+  const std::size_t kept = findings_.size();
+  KeepShown(first, shown_);
+  if (findings_.size() < kept && wire::KindOfRecord(line.text) != wire::RecordKind::kOther)
+    trimmed_lines_.push_back(line.number);
+}
+
+void RecordChecker::KeepShown(std::size_t first, std::size_t& shown) {
+  if (max_shown_ == 0) return;
+  auto kept = findings_.begin() + static_cast<std::ptrdiff_t>(first);
+  for (auto it = kept; it != findings_.end(); ++it) {
+    const Severity severity = it->severity();
+    if (severity == Severity::kError || shown < max_shown_) {
+      if (severity != Severity::kError) ++shown;
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
+      continue;
+    }
+    ++(severity == Severity::kWarning ? not_shown_.warnings : not_shown_.notes);
+    not_shown_.notes += it->notes.size();
+  }
+  findings_.erase(kept, findings_.end());
+}
+
+bool RecordChecker::Trimmed(std::int32_t line) const {
+  return std::binary_search(trimmed_lines_.begin(), trimmed_lines_.end(), line);
 }
 
 void RecordChecker::CheckShape(const wire::TextLine& line) {
@@ -249,11 +275,7 @@ void RecordChecker::CheckPoint(const wire::TextLine& line) {
   index_.points.push_back(ModelIndex::Point{line.number, number, {x.value, y.value, z.value}});
   if (auto far = reach_.AddPoint(line, number, x.value, y.value, z.value))
     findings_.push_back(std::move(*far));
-  if (++points_ == kMaxList + 1)
-    Add(DiagnosticCode::kListFull, line, 1, 1, line.text.size(),
-        Message({"point ", std::to_string(points_),
-                 ": the demo ends with run-time error 214 here (at most ", std::to_string(kMaxList),
-                 " points)"}));
+  if (++points_ == kMaxList + 1) ListFull(line, "point");
 }
 
 void RecordChecker::CheckLine(const wire::TextLine& line) {
@@ -281,11 +303,15 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
     CheckEdge(line, record, ends);
   index_.lines.push_back(
       ModelIndex::Line{line.number, {record.ends[0].value, record.ends[1].value}, ends, defined});
-  if (++lines_ == kMaxList + 1)
-    Add(DiagnosticCode::kListFull, line, 1, 1, line.text.size(),
-        Message({"line ", std::to_string(lines_),
-                 ": the demo ends with run-time error 214 here (at most ", std::to_string(kMaxList),
-                 " lines)"}));
+  if (++lines_ == kMaxList + 1) ListFull(line, "line");
+}
+
+void RecordChecker::ListFull(const wire::TextLine& line, std::string_view what) {
+  stopped_ = true;
+  Add(DiagnosticCode::kListFull, line, 1, 1, line.text.size(),
+      Message({what, " ", std::to_string(kMaxList + 1),
+               ": the demo ends with run-time error 214 here (at most ", std::to_string(kMaxList),
+               " ", what, "s); it reads no further, and neither does check"}));
 }
 
 void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
@@ -508,7 +534,7 @@ void RecordChecker::AddUnusedPoints() {
   };
   for (PointSeen& point : points_seen_) {
     // A record with a diagnostic of its own gets no second one.
-    if (point.used || point.repeated || has_finding(point.line)) continue;
+    if (point.used || point.repeated || has_finding(point.line) || Trimmed(point.line)) continue;
     wire::TextLine line;
     line.number = point.line;
     line.text = std::move(point.text);
@@ -536,6 +562,8 @@ std::vector<Finding> RecordChecker::Finish() {
       at->notes.push_back(
           Note{points_seen_[defined->second].line, kPointNumber.columns.first,
                Message({"point ", ValueText(end.number), " is defined further down, here"})});
+    else if (Trimmed(end.line))
+      ++not_shown_.notes;  // the note its finding, not shown, would have had
   }
   undefined_ends_.clear();
   AddUnusedPoints();
@@ -552,6 +580,9 @@ std::vector<Finding> RecordChecker::Finish() {
   if (auto reach = reach_.Finish())
     findings_.insert(std::upper_bound(findings_.begin(), findings_.end(), *reach, InOrder),
                      std::move(*reach));
+  // What was added at the end stands among what was kept line by line.
+  std::size_t shown = 0;
+  KeepShown(0, shown);
   return std::move(findings_);
 }
 

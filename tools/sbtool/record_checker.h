@@ -12,6 +12,7 @@
 
 #include "model/model_record.h"
 #include "platform/dos/text_reader.h"
+#include "sbtool/checked_file.h"
 #include "sbtool/finding.h"
 #include "sbtool/model_index.h"
 #include "sbtool/reach_check.h"
@@ -30,12 +31,21 @@ struct FieldLayout {
 // differently from how it reads.
 class RecordChecker {
  public:
-  // `box` is where the demo draws the model: it decides which points are out of reach.
-  explicit RecordChecker(const ModelBox& box = ModelBox::ForFileName(""));
+  // `box` is where the demo draws the model: it decides which points are out of reach. At
+  // most `max_shown` warnings and notes are kept (0: all); errors always are, and the rest
+  // are only counted, so that memory follows what is shown.
+  explicit RecordChecker(const ModelBox& box = ModelBox::ForFileName(""),
+                         std::size_t max_shown = 0);
   void Check(const wire::TextLine& line);
   void CheckCtrlZ(wire::TextReader& reader);
-  // The findings in line and column order.
+  // The findings kept, in line and column order.
   std::vector<Finding> Finish();
+
+  // True once a record ends the demo's load (run-time error 214): the loader reads no further
+  // line, and neither does the checker.
+  bool stopped() const { return stopped_; }
+  // What was found beyond `max_shown`; valid after Finish.
+  const SeverityCounts& not_shown() const { return not_shown_; }
 
   // The records as the loader joins them; valid after Finish.
   ModelIndex TakeIndex() { return std::move(index_); }
@@ -83,6 +93,11 @@ class RecordChecker {
                 const std::function<std::string()>& value);
   void CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout);
   void CheckEnd(const wire::TextLine& line, const FieldLayout& layout, wire::Integer number);
+  void ListFull(const wire::TextLine& line, std::string_view what);
+  // Past `max_shown`, the warnings and notes of the findings from `first` on are counted and
+  // dropped: once a line is checked, and once more for all at the end.
+  void KeepShown(std::size_t first, std::size_t& shown);
+  bool Trimmed(std::int32_t line) const;
   void CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
                  const std::array<std::size_t, 2>& ends);
   // The field checks of a record whose keyword is right; their findings become one, with
@@ -114,6 +129,13 @@ class RecordChecker {
   std::vector<Edit> lf_edits_;  // CR before every LF that ends a line alone
   bool last_line_unended_ = false;
   bool stopped_at_ctrl_z_ = false;
+  std::size_t max_shown_ = 0;
+  std::size_t shown_ = 0;  // warnings and notes kept so far
+  SeverityCounts not_shown_;
+  // The Point and Line records whose findings were dropped, in order (for the checks at the
+  // end that look a record's findings up).
+  std::vector<std::int32_t> trimmed_lines_;
+  bool stopped_ = false;
   std::size_t points_ = 0;
   std::size_t lines_ = 0;
 };

@@ -20,7 +20,7 @@ constexpr int kMaxGifFrames = 10'000;
 constexpr int kMaxScale = 8;
 
 const Choices<GifTiming> kTimings = {{"browser", GifTiming::kBrowser},
-                                      {"exact", GifTiming::kExact}};
+                                     {"exact", GifTiming::kExact}};
 
 std::string ValidOutputName(const std::string& name) {
   if (FormatOfOutput(name) != nullptr || IsStandardInput(name)) return {};
@@ -40,8 +40,8 @@ std::string ValidModelFile(const std::string& name) {
 void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job, const RenderFormat* asked) {
   const RenderFormat* named = FormatOfOutput(job.output);
   if (named == nullptr && asked == nullptr) {
-    throw CLI::ValidationError(
-        "--format", Message({FormatList("or"), " is needed to write standard output"}));
+    throw CLI::ValidationError("--format",
+                               Message({FormatList("or"), " is needed to write standard output"}));
   }
   if (named != nullptr && asked != nullptr && named != asked)
     throw CLI::ValidationError("--format", "differs from the output's extension");
@@ -49,8 +49,8 @@ void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job, const RenderF
   const std::string still = FormatListWhere(false, "and");
   const std::string animated = FormatListWhere(true, "and");
   if (job.format->animated && render.count("--frame") > 0) {
-    throw CLI::ValidationError(
-        "--frame", Message({"is for ", still, " output; ", animated, " show frames 1 to --frames"}));
+    throw CLI::ValidationError("--frame", Message({"is for ", still, " output; ", animated,
+                                                   " show frames 1 to --frames"}));
   }
   if (!job.format->animated && (render.count("--frames") + render.count("--timing")) > 0)
     throw CLI::ValidationError("--frames/--timing", Message({"are for ", animated, " output"}));
@@ -99,7 +99,9 @@ void AddOutputOptions(CLI::App& render, RenderJob& job, const RenderFormat*& for
       ->required()
       ->type_name("OUT")
       ->check(CLI::Validator(ValidOutputName, ""));
-  render.add_option("--frame", job.frame, Message({still, ": the picture after N frames of the loop"}))
+  render
+      .add_option("--frame", job.frame,
+                  Message({still, ": the picture after N frames of the loop"}))
       ->type_name("N")
       ->check(InRange(1, kMaxFrame))
       ->capture_default_str();
@@ -125,9 +127,8 @@ void AddOutputOptions(CLI::App& render, RenderJob& job, const RenderFormat*& for
 
 void AddRenderCommand(CLI::App& app, int& exit_status) {
   CLI::App* render = app.add_subcommand(
-      "render",
-      Message({"Draw frames of the demo, or of one model file alone, to ", FormatList("or"),
-               "; no display needed"}));
+      "render", Message({"Draw frames of the demo, or of one model file alone, to ",
+                         FormatList("or"), "; no display needed"}));
   auto job = std::make_shared<RenderJob>();
   auto format = std::make_shared<const RenderFormat*>(nullptr);
   AddSourceOptions(*render, *job);

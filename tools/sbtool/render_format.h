@@ -33,6 +33,7 @@ const RenderFormat* FormatOfOutput(const std::filesystem::path& output);
 // The formats' names as a sentence lists them: "png, gif or svg" for the conjunction "or";
 // `prefix` goes before each name. The second form lists those whose `animated` is as given.
 std::string FormatList(std::string_view conjunction, std::string_view prefix = "");
-std::string FormatListWhere(bool animated, std::string_view conjunction, std::string_view prefix = "");
+std::string FormatListWhere(bool animated, std::string_view conjunction,
+                            std::string_view prefix = "");
 
 }  // namespace sbtool
