@@ -101,12 +101,12 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
                        "(turns a smooth mesh into a readable drawing); default: every edge")
           ->type_name("DEG")
           ->check(kFinite)
-          ->check(CLI::Range(0.0, 180.0).description(""));
+          ->check(InRange(0.0, 180.0));
   import
       ->add_option("--max-points", job->options.max_points,
                    "Simplify the mesh until its edges use at most N points")
       ->type_name("N")
-      ->check(CLI::Range(std::size_t{2}, kMaxAddressablePoints).description(""))
+      ->check(InRange(std::size_t{2}, kMaxAddressablePoints))
       ->capture_default_str();
   AddChoice(*import, "--up", job->options.up, kUpAxes,
             "The mesh's axis that points up: y (the default), or z, whose front then faces -y")
@@ -117,20 +117,20 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
                    "fills the big box as the bundled models do")
       ->type_name("R")
       ->check(kFinite)
-      ->check(CLI::Range(kMinRadius, kMaxImportRadius).description(""))
+      ->check(InRange(kMinRadius, kMaxImportRadius))
       ->capture_default_str();
   import
       ->add_option("--time-limit", job->options.reader_limits.seconds,
                    "Give up reading the mesh after S seconds (of the clock, and of processor "
                    "time)")
       ->type_name("S")
-      ->check(CLI::Range(1u, 24u * 3600u).description(""))
+      ->check(InRange(1u, 24u * 3600u))
       ->capture_default_str();
   import
       ->add_option("--memory-limit", job->options.reader_limits.memory_mib,
                    "Give up reading the mesh when it needs more than MIB mebibytes")
       ->type_name("MIB")
-      ->check(CLI::Range(std::size_t{64}, std::size_t{1} << 30).description(""))
+      ->check(InRange(std::size_t{64}, std::size_t{1} << 30))
       ->capture_default_str();
   import
       ->add_flag("--as-is", job->options.as_is,

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "sbtool/message.h"
 
 namespace sbtool {
 
@@ -52,7 +56,28 @@ CLI::Option* AddChoice(CLI::App& app, const std::string& option, Value& value,
           ""));
 }
 
-// A whole number from `min` to `max`, with a message that says so.
-CLI::Validator InRange(int min, int max);
+// The shortest text that reads back as `value`.
+template <typename Number>
+std::string NumberText(Number value) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// A number from `min` to `max` (a whole one for an integer type), with a message that says
+// so; "nan" is never in range.
+template <typename Number>
+CLI::Validator InRange(Number min, Number max) {
+  return CLI::Validator(
+      [min, max](std::string& typed) -> std::string {
+        Number value{};
+        const char* end = typed.data() + typed.size();
+        const auto [stop, error] = std::from_chars(typed.data(), end, value);
+        if (error == std::errc() && stop == end && value >= min && value <= max) return {};
+        return Message({"'", typed, "' is not ",
+                        std::is_integral_v<Number> ? "a whole number" : "a number", " from ",
+                        NumberText(min), " to ", NumberText(max)});
+      },
+      "");
+}
 
 }  // namespace sbtool

@@ -27,6 +27,11 @@ std::string ValidOutputName(const std::string& name) {
   return Message({"the output must be a ", FormatList("or", "."), " file, or - with --format"});
 }
 
+std::string ExistingDirectory(const std::string& name) {
+  std::error_code error;
+  return std::filesystem::is_directory(name, error) ? "" : "no such directory: " + name;
+}
+
 // The loader reads regular files only (a symbolic link is followed).
 std::string ValidModelFile(const std::string& name) {
   if (IsStandardInput(name)) return {};
@@ -49,8 +54,8 @@ void CheckOptionsFitFormat(const CLI::App& render, RenderJob& job, const RenderF
   const std::string still = FormatListWhere(false, "and");
   const std::string animated = FormatListWhere(true, "and");
   if (job.format->animated && render.count("--frame") > 0) {
-    throw CLI::ValidationError("--frame", Message({"is for ", still, " output; ", animated,
-                                                   " show frames 1 to --frames"}));
+    throw CLI::ValidationError("--frame", Message({"is for ", still, " output; an animation (",
+                                                   animated, ") shows frames 1 to --frames"}));
   }
   if (!job.format->animated && (render.count("--frames") + render.count("--timing")) > 0)
     throw CLI::ValidationError("--frames/--timing", Message({"are for ", animated, " output"}));
@@ -70,7 +75,7 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
                   "Where the scene's four model files are (ThreeD.SB, Crystal.SB, AirPlane.SB, "
                   "StarWars.SB); default: the current directory")
       ->type_name("DIR")
-      ->check(CLI::ExistingDirectory.description(""))
+      ->check(CLI::Validator(ExistingDirectory, ""))
       ->excludes(model);
 }
 
