@@ -32,7 +32,8 @@ inline constexpr auto kSceneModels = std::to_array<ModelSettings>({
 });
 
 // A row whose box or name was left out would draw nothing, silently.
-static_assert(std::ranges::all_of(kSceneModels, [](const ModelSettings& model) {
+// (std::all_of rather than the ranges form, which the browser build's library lacks.)
+static_assert(std::all_of(kSceneModels.begin(), kSceneModels.end(), [](const ModelSettings& model) {
   return !model.name.empty() && model.width > 0 && model.height > 0;
 }));
 
