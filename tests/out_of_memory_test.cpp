@@ -236,13 +236,14 @@ TEST_P(SbtoolOutOfMemoryTest, EndsWith203WhereverMemoryRunsOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, SbtoolOutOfMemoryTest,
-    testing::Values(SbtoolCase{"Dump", {"dump", "Big.SB"}},
-                    SbtoolCase{"Check", {"check", "Big.SB"}},
-                    SbtoolCase{"CheckSarif", {"check", "--format=sarif", "Big.SB"}},
-                    SbtoolCase{"RenderGif", {"render", "Big.SB", "--frames", "3", "-o", "big.gif"}},
-                    SbtoolCase{"Fmt", {"fmt", "Big.SB"}},
-                    SbtoolCase{"Import",
-                               {"import", "strip.obj", "--max-points", "1099", "-o", "STRIP.SB"}}),
+    testing::Values(
+        SbtoolCase{"Dump", {"dump", "Big.SB"}},
+        // Every diagnostic kept: the default few take too little memory to run out.
+        SbtoolCase{"Check", {"check", "--max-diagnostics=0", "Big.SB"}},
+        SbtoolCase{"CheckSarif", {"check", "--max-diagnostics=0", "--format=sarif", "Big.SB"}},
+        SbtoolCase{"RenderGif", {"render", "Big.SB", "--frames", "3", "-o", "big.gif"}},
+        SbtoolCase{"Fmt", {"fmt", "Big.SB"}},
+        SbtoolCase{"Import", {"import", "strip.obj", "--max-points", "1099", "-o", "STRIP.SB"}}),
     [](const testing::TestParamInfo<SbtoolCase>& info) { return info.param.name; });
 
 }  // namespace
