@@ -32,14 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   wire::WireModel model;
   wire::TextReader reader(bytes);
+  constexpr std::size_t kFull = wire::ModelList<int>::kMaxCount;
+  bool list_full = false;
   try {
     if (wire::ReadModelRecords(model, reader).Failed()) __builtin_trap();
   } catch (const wire::RunError& error) {
-    constexpr std::size_t kFull = wire::ModelList<int>::kMaxCount;
     if (error.code() != wire::kErrorListFull) __builtin_trap();
     if (model.Points.Count() != kFull && model.Lines.Count() != kFull) __builtin_trap();
-    // The checker goes on past the limit where the loader stops, so the counts part here.
-    return 0;
+    list_full = true;
   }
   for (const wire::ModelPoint& point : model.Points) {
     if (!InRange(point.X) || !InRange(point.Y) || !InRange(point.Z)) __builtin_trap();
@@ -51,13 +51,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
+  // The checker reads as far as the loader does, as `sbtool check` runs it; where the loader
+  // stops at a full list, the checker has counted the one entry too many.
   wire::TextReader check_reader(bytes);
   sbtool::RecordChecker checker;
   wire::TextLine text_line;
-  while (check_reader.ReadLine(text_line)) checker.Check(text_line);
-  checker.CheckCtrlZ(check_reader);
+  while (!checker.stopped() && check_reader.ReadLine(text_line)) checker.Check(text_line);
+  if (!checker.stopped()) checker.CheckCtrlZ(check_reader);
   checker.Finish();
-  if (checker.points() != model.Points.Count() || checker.lines() != model.Lines.Count())
-    __builtin_trap();
+  if (checker.stopped() != list_full) __builtin_trap();
+  const bool same_points = checker.points() == model.Points.Count();
+  const bool same_lines = checker.lines() == model.Lines.Count();
+  if (!list_full) {
+    if (!same_points || !same_lines) __builtin_trap();
+    return 0;
+  }
+  const bool point_over = checker.points() == kFull + 1 && model.Points.Count() == kFull;
+  const bool line_over = checker.lines() == kFull + 1 && model.Lines.Count() == kFull;
+  if (!(point_over && same_lines) && !(line_over && same_points)) __builtin_trap();
   return 0;
 }
