@@ -27,9 +27,7 @@ TEST(SbtoolCommandLineTest, AUsageErrorNamesTheWrongTokenAndExitsWithTwo) {
                 "sbtool render: unknown option '--frmes'; did you mean '--frames'?"},
            Case{{"--bogus"}, "sbtool: unknown option '--bogus'"},
            Case{{"help", "dumb"}, "sbtool: unknown subcommand 'dumb'; did you mean 'dump'?"},
-           Case{{},
-                "sbtool: a subcommand is required: dump, check, render, fmt, import, explain, "
-                "help"},
+           Case{{}, "sbtool: a subcommand is required ('sbtool help' lists them)"},
            Case{{"check"}, "sbtool check: FILE is required"},
            Case{{"render", "-o", "a.png", "--frame", "0"},
                 "sbtool render: --frame: '0' is not a whole number from 1 to 1000000"},
@@ -69,9 +67,7 @@ TEST(SbtoolCommandLineTest, HelpSubcommandIsTheSubcommandsHelp) {
 TEST(SbtoolCommandLineTest, HelpOrVersionThatCannotBeWrittenIsAFailure) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--version"}, {"--help"}, {"help", "import"}}) {
-    test::Command command;
-    command.argv = {SBTOOL_EXE};
-    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    test::Command command = test::SbtoolCommand(args);
     command.stdout_path = "/dev/full";
     const test::CommandResult run = test::Run(command);
     EXPECT_EQ(run.exit_code, 2) << args[0];
@@ -82,7 +78,8 @@ TEST(SbtoolCommandLineTest, HelpOrVersionThatCannotBeWrittenIsAFailure) {
 // Help begins with how to call the command, by its name rather than the path it was started
 // by, and fits a terminal of 80 columns.
 TEST(SbtoolCommandLineTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
-  for (const std::string sub : {"", "check", "dump", "render", "fmt", "import", "explain"}) {
+  for (const std::string sub :
+       {"", "check", "dump", "render", "fmt", "import", "explain", "view"}) {
     const test::CommandResult help = Sbtool({"help", sub});
     EXPECT_TRUE(help.out.starts_with("Usage: sbtool " + sub)) << help.out;
     std::istringstream lines(help.out);

@@ -109,11 +109,8 @@ std::string UsageMessage(const CLI::App& app, const CLI::ParseError& error) {
       if (auto wrong = UnknownWord(app, *part, word)) return *wrong;
   const std::string name = CommandName(app, command);
   if (dynamic_cast<const UsageError*>(&error) != nullptr) return error.what();
-  if (chosen.empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
-    std::string names;
-    for (const std::string& sub : SubcommandNames(app)) names += (names.empty() ? "" : ", ") + sub;
-    return Message({name, ": a subcommand is required: ", names});
-  }
+  if (chosen.empty() && dynamic_cast<const CLI::RequiredError*>(&error) != nullptr)
+    return Message({name, ": a subcommand is required ('sbtool help' lists them)"});
   const std::string what = error.what();
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr)
     return Message({name, ": ", what.substr(0, what.find(':')), " needs a value"});
@@ -138,6 +135,7 @@ void AddHelpCommand(CLI::App& app) {
     }
     std::cout << shown->get_formatter()->make_help(shown, CommandName(app, *shown),
                                                    CLI::AppFormatMode::Normal);
+    throw CLI::Success();  // ends as --help does, where a failed write is caught
   });
 }
 

@@ -31,7 +31,7 @@ struct CheckResult {
 CheckResult CheckModelFile(const std::filesystem::path& path, std::size_t max_shown = 0);
 
 // Checks `bytes` as the model file `file_name` (which sets the box it is drawn in), without
-// any file: for a text that an editor holds.
+// any file: for a text that an editor holds. `max_shown` as above.
 CheckResult CheckModelText(std::string_view bytes, std::string_view file_name,
                            std::size_t max_shown = 0);
 
