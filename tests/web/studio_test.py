@@ -14,9 +14,9 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402
-from browser import Chromium, PageSession, StaticServer  # noqa: E402
+from browser import PageSession  # noqa: E402
 
-SITE, SBTOOL = page_test.SITE, page_test.SBTOOL
+SBTOOL = page_test.SBTOOL
 
 TRIANGLE = ("Point       1       -90       -60         0\n"
             "Point       2        90       -60         0\n"
@@ -43,35 +43,32 @@ def crlf(text):
     return text.replace("\r\n", "\n").replace("\n", "\r\n")
 
 
-@unittest.skipUnless(SITE and os.path.exists(os.path.join(SITE, "index.html")),
-                     "WIREDEMO_SITE names no built page")
-class StudioTest(unittest.IsolatedAsyncioTestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.server = StaticServer(SITE).__enter__()
-        cls.browser = Chromium().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.browser.__exit__()
-        cls.server.__exit__()
-
+class StudioTest(page_test.PageCase):
     async def asyncSetUp(self):
-        asyncio.get_running_loop().set_debug(False)
-        self.tabs = []
-        self.page = await self.open_tab(self.server.url)
+        await super().asyncSetUp()
+        self.other_tabs = []
 
     async def asyncTearDown(self):
-        for tab, session in self.tabs:
+        for tab, session in self.other_tabs:
             await session.__aexit__()
             self.browser.close_tab(tab)
+        await super().asyncTearDown()
 
     async def open_tab(self, url):
         tab, socket_url = self.browser.new_tab()
         session = await PageSession(socket_url).__aenter__()
-        self.tabs.append((tab, session))
+        self.other_tabs.append((tab, session))
         await session.open(url)
         return session
+
+    async def frame_in(self, page, frame):
+        """Frame `frame` of the run in `page`'s tab, shown as that tab's canvas shows it."""
+        mine, self.page = self.page, page
+        try:
+            await self.run_to_frame(frame + 1)
+            return await self.shown_page()
+        finally:
+            self.page = mine
 
     async def studio_ready(self, page):
         await page.wait_for("wiredemo.studio.ready !== null")
@@ -118,18 +115,16 @@ class StudioTest(unittest.IsolatedAsyncioTestCase):
     @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
     async def test_typing_redraws_the_next_frame_as_render_draws_the_text(self):
         await self.new_model(self.page, TRIANGLE)
-        session = page_test.PageTest()
-        session.page = self.page
-        await session.run_to_frame(30)
+        await self.run_to_frame(30)
         # One more point and line, typed mid-tumble: the next frame drawn is the new text's own,
         # and the motion goes on (frame 31 of the edited file, not frame 1).
         await self.type_text(self.page, "Point       4         0         0       120\n"
                                         "Line         4        1\n")
-        await session.run_to_frame(32)
         with tempfile.TemporaryDirectory() as directory:
             path = self.write(directory, "Model.SB", TRIANGLE + "Point       4         0"
                               "         0       120\nLine         4        1\n")
-            self.assertEqual(await session.shown_page(), page_test.desktop_frame(31, model=path))
+            self.assertEqual(await self.frame_in(self.page, 31),
+                             page_test.desktop_frame(31, model=path))
         self.assertIsNone(await self.page.evaluate("wiredemo.exitCode"))
 
     async def test_a_bad_field_is_listed_and_choosing_it_marks_its_place(self):
@@ -193,12 +188,9 @@ class StudioTest(unittest.IsolatedAsyncioTestCase):
         if SBTOOL:
             await other.evaluate("wiredemo.useManualClock(1000)")
             await other.evaluate("wiredemo.restart()")
-            session = page_test.PageTest()
-            session.page = other
-            await session.run_to_frame(21)
             with tempfile.TemporaryDirectory() as directory:
                 path = self.write(directory, "Model.SB", TRIANGLE)
-                self.assertEqual(await session.shown_page(),
+                self.assertEqual(await self.frame_in(other, 20),
                                  page_test.desktop_frame(20, model=path))
 
     async def test_a_model_too_large_for_a_link_says_so(self):
