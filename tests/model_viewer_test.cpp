@@ -43,11 +43,20 @@ void Tick(ModelViewer& viewer, int frames) {
   for (int i = 0; i < frames; ++i) ASSERT_NE(viewer.Tick(), nullptr);
 }
 
-TEST(ModelViewerTest, FramesAreRendersFramesAcrossASave) {
+// A five-point ring in the viewer, read once.
+template <typename Base>
+class RingInTheViewer : public Base {
+ protected:
+  RingInTheViewer() { viewer.ReadFile(); }
+
   TempDir dir;
   const std::filesystem::path file = dir.Write("Ring.SB", Ring(5, 100));
-  ModelViewer viewer(file, std::nullopt);
-  ASSERT_TRUE(viewer.ReadFile().drawn);
+  ModelViewer viewer{file, std::nullopt};
+};
+
+using ModelViewerTest = RingInTheViewer<testing::Test>;
+
+TEST_F(ModelViewerTest, FramesAreRendersFramesAcrossASave) {
   Tick(viewer, 30);
   EXPECT_EQ(viewer.ShownFrame(), 30);
   EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 30));
@@ -68,11 +77,7 @@ TEST(ModelViewerTest, FramesAreRendersFramesAcrossASave) {
   EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 1));
 }
 
-TEST(ModelViewerTest, PausedItStaysOnItsFrameAndStepsOneAtATime) {
-  TempDir dir;
-  const std::filesystem::path file = dir.Write("Ring.SB", Ring(5, 100));
-  ModelViewer viewer(file, std::nullopt);
-  viewer.ReadFile();
+TEST_F(ModelViewerTest, PausedItStaysOnItsFrameAndStepsOneAtATime) {
   Tick(viewer, 3);
   viewer.TogglePause();
   EXPECT_EQ(viewer.Tick(), nullptr);
@@ -92,13 +97,9 @@ struct BadSave {
   const char* status;
 };
 
-class ModelViewerBadSaveTest : public testing::TestWithParam<BadSave> {};
+using ModelViewerBadSaveTest = RingInTheViewer<testing::TestWithParam<BadSave>>;
 
 TEST_P(ModelViewerBadSaveTest, KeepsTheLastGoodPictureAndGoesOn) {
-  TempDir dir;
-  const std::filesystem::path file = dir.Write("Ring.SB", Ring(5, 100));
-  ModelViewer viewer(file, std::nullopt);
-  viewer.ReadFile();
   Tick(viewer, 10);
   const wire::Page before = viewer.Shown();
 
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSave{"Removed", "", "run-time error 002"}),
     [](const testing::TestParamInfo<BadSave>& info) { return std::string(info.param.name); });
 
-TEST(ModelViewerTest, AFrameThatFailsStopsTheTumbleUntilTheNextSave) {
+TEST(ModelViewerFileTest, AFrameThatFailsStopsTheTumbleUntilTheNextSave) {
   TempDir dir;
   // Far out on the Z axis: harmless at first, beyond the screen positions once turned.
   const std::filesystem::path file =
@@ -157,7 +158,7 @@ TEST(ModelViewerTest, AFrameThatFailsStopsTheTumbleUntilTheNextSave) {
   EXPECT_NE(viewer.Tick(), nullptr);
 }
 
-TEST(ModelViewerTest, StandsInForTheSceneModelOfItsName) {
+TEST(ModelViewerFileTest, StandsInForTheSceneModelOfItsName) {
   TempDir scene;
   for (const char* name : {"ThreeD.SB", "Crystal.SB", "AirPlane.SB", "StarWars.SB"}) {
     std::filesystem::copy_file(std::filesystem::path(MODELS_DIR) / name, scene.path() / name);
@@ -179,11 +180,7 @@ TEST(ModelViewerTest, StandsInForTheSceneModelOfItsName) {
   EXPECT_NE(ModelViewer(work.Write("Other.SB", ""), scene.path()).SetupError(), "");
 }
 
-TEST(ModelViewerTest, SavesThePictureAsRenderWritesItWithoutReplacingAFile) {
-  TempDir dir;
-  const std::filesystem::path file = dir.Write("Ring.SB", Ring(5, 100));
-  ModelViewer viewer(file, std::nullopt);
-  viewer.ReadFile();
+TEST_F(ModelViewerTest, SavesThePictureAsRenderWritesItWithoutReplacingAFile) {
   Tick(viewer, 17);
   std::filesystem::path first;
   std::filesystem::path second;
