@@ -8,7 +8,8 @@
 
 int main(int argc, char** argv) {
   sbtool::ReportRunErrorsOnTerminate();
-  CLI::App app{"Check, dump, render, format and import wireframe model files (NAME.SB).", "sbtool"};
+  CLI::App app{"Check, view, render, format, import and export wireframe model files (NAME.SB).",
+               "sbtool"};
   app.set_version_flag("--version", std::string("sbtool ") + wire::kProjectVersion);
   app.require_subcommand(1);
   app.footer("`sbtool help SUBCOMMAND` shows a subcommand's options.");
