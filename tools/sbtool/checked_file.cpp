@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/dos/runtime_error.h"
+#include "platform/dos/run_error_meaning.h"
 #include "sbtool/message.h"
 #include "sbtool/model_check.h"
 #include "sbtool/standard_input.h"
@@ -12,23 +12,10 @@ namespace sbtool {
 
 namespace {
 
+// The error's meaning as the demo's report names it, in the one table of them.
 std::string DescribeDosError(int code) {
-  switch (code) {
-    case wire::kErrorFileNotFound:
-      return "file not found";
-    case wire::kErrorPathNotFound:
-      return "path not found";
-    case wire::kErrorTooManyOpenFiles:
-      return "too many open files";
-    case wire::kErrorAccessDenied:
-      return "access denied";
-    case wire::kErrorDriveNotReady:
-      return "drive not ready";
-    case wire::kErrorReadFault:
-      return "read fault";
-    default:
-      return "input/output error";
-  }
+  const std::string_view meaning = wire::RunErrorMeaning(code);
+  return meaning.empty() ? "input/output error" : std::string(meaning);
 }
 
 std::string WhyUnreadable(const CheckResult& result) {
