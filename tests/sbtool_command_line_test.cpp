@@ -76,15 +76,23 @@ TEST(SbtoolCommandLineTest, HelpOrVersionThatCannotBeWrittenIsAFailure) {
 }
 
 // Help begins with how to call the command, by its name rather than the path it was started
-// by, and fits a terminal of 80 columns.
+// by, and fits a terminal of 80 columns; the closing notes keep their own line ends, so none of
+// them may be long enough to leave a word or two broken off onto a line of their own.
 TEST(SbtoolCommandLineTest, HelpStartsWithTheUsageAndFitsEightyColumns) {
   for (const std::string sub :
-       {"", "check", "dump", "render", "fmt", "import", "explain", "view"}) {
+       {"", "check", "dump", "render", "fmt", "import", "explain", "view", "lsp", "export"}) {
     const test::CommandResult help = Sbtool({"help", sub});
     EXPECT_TRUE(help.out.starts_with("Usage: sbtool " + sub)) << help.out;
     std::istringstream lines(help.out);
-    for (std::string line; std::getline(lines, line);)
+    bool in_notes = false;
+    for (std::string line; std::getline(lines, line);) {
       EXPECT_LE(line.size(), 80U) << sub << ": " << line;
+      // The notes follow the last blank line.
+      if (line.empty()) in_notes = help.out.find("\n\n", lines.tellg()) == std::string::npos;
+      const bool short_fragment = in_notes && !line.empty() && line.size() < 20 && line[0] != ' ' &&
+                                  !line.ends_with('.') && !line.ends_with(':');
+      EXPECT_FALSE(short_fragment) << sub << ": " << line;
+    }
   }
 }
 

@@ -213,12 +213,13 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
       ->capture_default_str();
   check->footer(
       "Prints FILE:LINE:COLUMN: SEVERITY: MESSAGE [CODE] for every line that loads\n"
-      "differently from how it reads (warning) or that ends the demo with a run-time error\n"
-      "(error), with the line and a caret under the place, notes that explain, and a summary\n"
-      "per file.\n"
-      "`sbtool explain CODE` tells more about a code; --allow CODE leaves it out, --deny CODE\n"
-      "makes it an error.\n"
-      "Exit status: 0 clean (notes only); 1 warnings; 2 errors, or a file cannot be read.\n");
+      "differently from how it reads (warning) or that ends the demo with a run-time\n"
+      "error (error), with the line and a caret under the place, notes that explain,\n"
+      "and a summary per file.\n"
+      "`sbtool explain CODE` tells more about a code; --allow CODE leaves it out,\n"
+      "--deny CODE makes it an error.\n"
+      "Exit status: 0 clean (notes only); 1 warnings; 2 errors, or a file cannot be\n"
+      "read.\n");
   check->callback([options, &exit_status] {
     if (options->fix && std::count(options->files.begin(), options->files.end(), "-") > 0)
       throw CLI::ValidationError("--fix", "cannot fix standard input in place");

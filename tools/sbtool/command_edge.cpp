@@ -8,7 +8,8 @@ namespace {
 
 [[noreturn]] void ReportOrAbort() {
   try {
-    if (const std::exception_ptr failure = std::current_exception()) std::rethrow_exception(failure);
+    if (const std::exception_ptr failure = std::current_exception())
+      std::rethrow_exception(failure);
   } catch (const wire::RunError& error) {
     std::_Exit(wire::ReportRunError(error, STDERR_FILENO));
   } catch (const std::bad_alloc&) {

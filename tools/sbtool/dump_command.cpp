@@ -60,10 +60,10 @@ void AddDumpCommand(CLI::App& app, int& exit_status) {
                    "The model file (a path, not a model name); - reads standard input")
       ->required();
   dump->footer(
-      "Output: {\"points\": [{\"number\", \"x\", \"y\", \"z\"}...], \"lines\": [[from, to]...]}"
-      "\nwhere from and to index \"points\" from 0.\n"
-      "Exit status: 0 loaded; 2 no such file, or the output cannot be written; a run-time\n"
-      "error's number after its report (on standard error).\n");
+      "Output: {\"points\": [{\"number\", \"x\", \"y\", \"z\"}...], \"lines\": [[from, to]...]}\n"
+      "where from and to index \"points\" from 0.\n"
+      "Exit status: 0 loaded; 2 no such file, or the output cannot be written; a\n"
+      "run-time error's number after its report (on standard error).\n");
   dump->callback([file, &exit_status] {
     exit_status = AtCommandEdge(error_site::kDump, [&] { return Dump(*file); });
   });

@@ -67,9 +67,10 @@ void AddExportCommand(CLI::App& app, int& exit_status) {
   for (const ExportFormat& format : ExportFormats())
     formats += "  " + std::string(format.extension) + "  " + std::string(format.what) + "\n";
   command->footer(
-      "Writes the model's points, in their order, and its lines, nothing else; coordinates as\n"
-      "loaded (no axis turned, no scale). `sbtool import --as-is` reads such a file back\n"
-      "into the same points and lines. Formats, by the output's extension:\n" +
+      "Writes the model's points, in their order, and its lines, nothing else;\n"
+      "coordinates as loaded (no axis turned, no scale). `sbtool import --as-is` reads\n"
+      "such a file back into the same points and lines. Formats, by the output's\n"
+      "extension:\n" +
       formats + "Exit status: 0 written; 2 the model cannot be read or the file written.\n");
   command->callback([job, &exit_status] {
     exit_status = AtCommandEdge(error_site::kExport, [&] { return Export(*job); });

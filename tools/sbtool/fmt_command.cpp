@@ -120,14 +120,15 @@ void AddFmtCommand(CLI::App& app, int& exit_status) {
                 "With -i, rewrite even a read-only file, or one with other hard links or another "
                 "owner (the rewritten file no longer shares them)");
   fmt->footer(
-      "Reads each Point and Line record's fields as written, separated by blanks, and writes\n"
-      "them in their exact columns, numbers right-aligned, lines ended with CR LF; every other\n"
-      "line keeps its text. A value too wide for its field is rounded to fit when the point\n"
-      "moves by less than 0.01 (a note says so); otherwise, or for a field that is not a\n"
-      "number, it is an error and nothing is written for that file.\n"
+      "Reads each Point and Line record's fields as written, separated by blanks, and\n"
+      "writes them in their exact columns, numbers right-aligned, lines ended with\n"
+      "CR LF; every other line keeps its text. A value too wide for its field is\n"
+      "rounded to fit when the point moves by less than 0.01 (a note says so);\n"
+      "otherwise, or for a field that is not a number, it is an error and nothing is\n"
+      "written for that file.\n"
       "Without -i or --check the result goes to standard output.\n"
-      "Exit status: 0 done (with --check: nothing would change); 1 --check: a file would\n"
-      "change; 2 an error.\n");
+      "Exit status: 0 done (with --check: nothing would change); 1 --check: a file\n"
+      "would change; 2 an error.\n");
   fmt->callback([options, &exit_status] {
     if (options->in_place && std::count(options->files.begin(), options->files.end(), "-") > 0)
       throw CLI::ValidationError("-i", "cannot rewrite standard input in place");

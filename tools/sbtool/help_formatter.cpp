@@ -90,10 +90,12 @@ std::string HelpFormatter::make_subcommand(const CLI::App* sub) const {
 }
 
 std::string HelpFormatter::make_footer(const CLI::App* app) const {
-  // A footer's own line ends are kept; only a line too long is broken.
+  // A footer's own line ends and indents are kept; only a line too long is broken.
   std::istringstream lines(app->get_footer());
   std::string out;
-  for (std::string line; std::getline(lines, line);) out += Wrapped(line, 0);
+  for (std::string line; std::getline(lines, line);) {
+    out += Wrapped(line, std::min(line.find_first_not_of(' '), line.size()));
+  }
   return out;
 }
 

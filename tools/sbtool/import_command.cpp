@@ -84,34 +84,34 @@ int Import(const ImportJob& job) {
 }  // namespace
 
 void AddImportCommand(CLI::App& app, int& exit_status) {
-  CLI::App* import = app.add_subcommand("import", "Turn a 3D mesh into a wireframe model file");
+  CLI::App* command = app.add_subcommand("import", "Turn a 3D mesh into a wireframe model file");
   auto job = std::make_shared<ImportJob>();
-  import->add_option("MESH", job->mesh, Message({"The mesh: ", MeshFormatList()}))
+  command->add_option("MESH", job->mesh, Message({"The mesh: ", MeshFormatList()}))
       ->required()
       ->check(CLI::ExistingFile.description(""));
-  import
+  command
       ->add_option("-o,--output", job->output,
                    "The model file to write (NAME.SB); default: "
                    "standard output")
       ->type_name("NAME.SB");
   CLI::Option* angle =
-      import
+      command
           ->add_option("--feature-angle", job->feature_angle_deg,
                        "Keep only the edges where the faces meet at more than DEG degrees "
                        "(turns a smooth mesh into a readable drawing); default: every edge")
           ->type_name("DEG")
           ->check(kFinite)
           ->check(InRange(0.0, 180.0));
-  import
+  command
       ->add_option("--max-points", job->options.max_points,
                    "Simplify the mesh until its edges use at most N points")
       ->type_name("N")
       ->check(InRange(std::size_t{2}, kMaxAddressablePoints))
       ->capture_default_str();
-  AddChoice(*import, "--up", job->options.up, kUpAxes,
+  AddChoice(*command, "--up", job->options.up, kUpAxes,
             "The mesh's axis that points up: y (the default), or z, whose front then faces -y")
       ->default_str("y");
-  import
+  command
       ->add_option("--radius", job->options.radius,
                    "Scale the model so that its farthest point is R from its centre; the default "
                    "fills the big box as the bundled models do")
@@ -119,39 +119,40 @@ void AddImportCommand(CLI::App& app, int& exit_status) {
       ->check(kFinite)
       ->check(InRange(kMinRadius, kMaxImportRadius))
       ->capture_default_str();
-  import
+  command
       ->add_option("--time-limit", job->options.reader_limits.seconds,
                    "Give up reading the mesh after S seconds (of the clock, and of processor "
                    "time)")
       ->type_name("S")
       ->check(InRange(1u, 24u * 3600u))
       ->capture_default_str();
-  import
+  command
       ->add_option("--memory-limit", job->options.reader_limits.memory_mib,
                    "Give up reading the mesh when it needs more than MIB mebibytes")
       ->type_name("MIB")
       ->check(InRange(std::size_t{64}, std::size_t{1} << 30))
       ->capture_default_str();
-  import
+  command
       ->add_flag("--as-is", job->options.as_is,
                  "The mesh's points and edges unchanged: no centring, scaling, axis turn or "
                  "simplification (reads back what `sbtool export` writes)")
       ->excludes(angle);
-  import->footer(
+  command->footer(
       "The wireframe is the mesh's edges, each once, centred on the origin.\n"
-      "Axes: the mesh's +X is drawn to the right, +Y up and +Z towards the viewer at angle 0\n"
-      "(model X = x, Y = -y, Z = -z; the screen's y grows downwards). With --up z, +Z is up\n"
-      "and -Y faces the viewer (X = x, Y = -z, Z = y).\n"
-      "Point numbers address at most 1099 points and a model holds at most 16380 lines: a\n"
-      "larger mesh is simplified to fit, and a note says how much.\n"
-      "The mesh is read in a process of its own, which may open only files at or below the\n"
-      "mesh's folder and is ended at the time or memory limit; what the mesh reader warns of\n"
-      "is shown.\n"
-      "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be written.\n");
-  import->callback([angle, job, &exit_status] {
+      "Axes: the mesh's +X is drawn to the right, +Y up and +Z towards the viewer at\n"
+      "angle 0 (model X = x, Y = -y, Z = -z; the screen's y grows downwards).\n"
+      "With --up z, +Z is up and -Y faces the viewer (X = x, Y = -z, Z = y).\n"
+      "Point numbers address at most 1099 points and a model holds at most 16380 lines:\n"
+      "a larger mesh is simplified to fit, and a note says how much.\n"
+      "The mesh is read in a process of its own, which may open only files at or below\n"
+      "the mesh's folder and is ended at the time or memory limit; what the mesh reader\n"
+      "warns of is shown.\n"
+      "Exit status: 0 written; 2 the mesh cannot be read or the model cannot be\n"
+      "written.\n");
+  command->callback([angle, job, &exit_status] {
     if (angle->count() > 0) job->options.feature_angle_deg = job->feature_angle_deg;
-  exit_status = AtCommandEdge(error_site::kImport, [&] { return Import(*job); });
-});
-}  // namespace sbtool
+    exit_status = AtCommandEdge(error_site::kImport, [&] { return Import(*job); });
+  });
+}
 
 }  // namespace sbtool

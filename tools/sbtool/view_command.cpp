@@ -144,13 +144,15 @@ void AddViewCommand(CLI::App& app, int& exit_status) {
                    "Show the demo's scene from DIR, FILE standing in for the model it is named "
                    "after");
   view->footer(
-      "The picture is the one `sbtool render FILE --frame N` draws, at the demo's pace. Each\n"
-      "save is read again: the diagnostics of `sbtool check` go to standard error, the title\n"
-      "counts them, and a file that cannot be drawn leaves the last good picture.\n"
-      "Keys: Space pauses and resumes, Right steps a frame while paused, Home starts the\n"
-      "tumble again, s or Print Screen saves the picture as NAME-N.png in the current folder\n"
-      "(N the frame), Escape, q or closing the window ends it.\n"
-      "Exit status: 0 when closed; 2 when there is no window or the file cannot be watched.\n");
+      "The picture is the one `sbtool render FILE --frame N` draws, at the demo's pace.\n"
+      "Each save is read again: the diagnostics of `sbtool check` go to standard error,\n"
+      "the title counts them, and a file that cannot be drawn leaves the last good\n"
+      "picture.\n"
+      "Keys: Space pauses and resumes, Right steps a frame while paused, Home starts\n"
+      "the tumble again, s or Print Screen saves the picture as NAME-N.png in the\n"
+      "current folder (N the frame), Escape, q or closing the window ends it.\n"
+      "Exit status: 0 when closed; 2 when there is no window or the file cannot be\n"
+      "watched.\n");
   view->callback([options, &exit_status] {
     exit_status = AtCommandEdge(error_site::kView, [&] { return View(*options); });
   });
