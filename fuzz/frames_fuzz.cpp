@@ -12,8 +12,8 @@
 #include "model/model_loader.h"
 #include "model/wire_model.h"
 #include "platform/dos/runtime_error.h"
-#include "platform/machine/graphics.h"
 #include "platform/dos/text_reader.h"
+#include "platform/machine/graphics.h"
 
 namespace {
 

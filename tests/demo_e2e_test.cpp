@@ -38,12 +38,12 @@ using Clock = std::chrono::steady_clock;
 
 using test::Child;
 using test::CountNear;
-using test::ParsePpm;
-using test::Picture;
 using test::EnvironmentWith;
 using test::kPollInterval;
 using test::kStartTimeout;
 using test::Near;
+using test::ParsePpm;
+using test::Picture;
 using test::XServer;
 
 constexpr auto kExitTimeout = 5s;

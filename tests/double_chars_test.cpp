@@ -14,8 +14,18 @@ TEST(DoubleCharsTest, PrintfGivesToCharsTextsForFieldValues) {
   std::mt19937_64 random(20261225);
   std::uniform_real_distribution<double> spread(-1e7, 1e7);
   std::uniform_int_distribution<int> digits(0, 9);
-  std::vector<double> values = {0, -0.0, 1, -1, 0.1, 0.25, 1e-5, 123.456, 9999999, 1.5e7,
-                                2.938735877055719e-39, 1.7014118346046923e38};
+  std::vector<double> values = {0,
+                                -0.0,
+                                1,
+                                -1,
+                                0.1,
+                                0.25,
+                                1e-5,
+                                123.456,
+                                9999999,
+                                1.5e7,
+                                2.938735877055719e-39,
+                                1.7014118346046923e38};
   for (int i = 0; i < 5000; ++i) {
     const double value = spread(random);
     values.push_back(value);
@@ -24,8 +34,8 @@ TEST(DoubleCharsTest, PrintfGivesToCharsTextsForFieldValues) {
     values.push_back(value * std::pow(10.0, -digits(random) - 20));
   }
   for (const double value : values) {
-    for (const std::chars_format format : {std::chars_format::fixed, std::chars_format::scientific,
-                                           std::chars_format::general}) {
+    for (const std::chars_format format :
+         {std::chars_format::fixed, std::chars_format::scientific, std::chars_format::general}) {
       if (format != std::chars_format::general) {
         EXPECT_EQ(PrintedDoubleChars(value, format, std::nullopt), DoubleChars(value, format))
             << value;

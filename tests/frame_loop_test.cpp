@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "demo/scene.h"
-#include "platform/present/display.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/video_device.h"
+#include "platform/present/display.h"
 #include "test_support.h"
 
 namespace wire {

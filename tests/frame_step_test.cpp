@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "demo/scene.h"
-#include "platform/present/display.h"
-#include "platform/machine/graphics.h"
 #include "platform/dos/key_source.h"
+#include "platform/machine/graphics.h"
+#include "platform/present/display.h"
 #include "platform/present/retrace_clock.h"
 #include "test_support.h"
 

@@ -31,7 +31,8 @@ DroppedModelUse AdoptDroppedModel(const std::filesystem::path& dir,
   for (const auto& namesake : namesakes) std::filesystem::remove(namesake, error);
   std::filesystem::rename(staged, dir / std::string(name), error);
   if (error) return DroppedModelUse::kRefused;
-  return SceneModelOfFile(name) != nullptr ? DroppedModelUse::kSceneModel : DroppedModelUse::kSingleModel;
+  return SceneModelOfFile(name) != nullptr ? DroppedModelUse::kSceneModel
+                                           : DroppedModelUse::kSingleModel;
 }
 
 }  // namespace wire

@@ -2,8 +2,8 @@
 
 #include "demo/frame_step.h"
 #include "demo/scene.h"
-#include "platform/present/display.h"
 #include "platform/machine/graphics.h"
+#include "platform/present/display.h"
 
 namespace wire {
 

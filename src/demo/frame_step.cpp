@@ -1,8 +1,8 @@
 #include "demo/frame_step.h"
 
 #include "demo/scene.h"
-#include "platform/present/display.h"
 #include "platform/machine/graphics.h"
+#include "platform/present/display.h"
 #include "platform/present/retrace_clock.h"
 
 namespace wire {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/machine/line_pixels.h"
 #include "platform/dos/process_exit.h"
+#include "platform/machine/line_pixels.h"
 #include "platform/machine/video_device.h"
 
 namespace wire {
