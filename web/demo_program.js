@@ -91,6 +91,14 @@ export class DemoProgram {
     return this.image;
   }
 
+  // Where the last frame changed picture(): x, y, width and height of each rectangle, four
+  // numbers a rectangle, over the program's memory until the next frame.
+  changes() {
+    const count = this.module._wire_web_change_count(this.host);
+    const at = this.module._wire_web_changes(this.host) >> 2;
+    return this.module.HEAP32.subarray(at, at + count * 4);
+  }
+
   // Where the screen goes in a box of device pixels: {x, y, w, h, nearest}.
   place(boxWidthPx, boxHeightPx) {
     const at = this.module._wire_web_place(this.host, boxWidthPx, boxHeightPx) >> 2;

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "demo/demo_error_sites.h"
 #include "demo/dropped_model.h"
@@ -89,6 +90,7 @@ class WebDemo {
 
   bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
   const std::uint32_t* Pixels() const { return canvas_.Pixels(); }
+  const std::vector<PixelRect>& Changes() const { return canvas_.Changes(); }
   const std::int32_t* Place(int box_w_px, int box_h_px) {
     const CanvasPlacement place = PlaceCanvas(box_w_px, box_h_px);
     placed_ = {place.picture.x, place.picture.y, place.picture.w, place.picture.h,
@@ -185,6 +187,18 @@ EMSCRIPTEN_KEEPALIVE int wire_web_key(wire::WebDemo* demo, const char* key, int 
 
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* wire_web_pixels(wire::WebDemo* demo) {
   return demo->Pixels();
+}
+
+// Where the last frame changed the pixels (WebCanvas::Changes): wire_web_change_count
+// rectangles of four numbers each, x, y, width and height, valid until the next frame.
+static_assert(sizeof(wire::PixelRect) == 4 * sizeof(std::int32_t), "four numbers a rectangle");
+
+EMSCRIPTEN_KEEPALIVE const wire::PixelRect* wire_web_changes(wire::WebDemo* demo) {
+  return demo->Changes().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_change_count(wire::WebDemo* demo) {
+  return static_cast<int>(demo->Changes().size());
 }
 
 // Where the canvas goes in a box of `box_w_px` x `box_h_px` device pixels: the picture's x, y,
