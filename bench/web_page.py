@@ -7,7 +7,9 @@ it), the time from navigation to the first frame and to the first drawn page on 
 (median of 7 fresh tabs), and what a frame costs over SECONDS (default 5) of running at three
 sizes of the picture (1x: 640 x 480, 2x: 1280 x 960, fullscreen on a 1920 x 1080 screen): the
 main thread's whole time (Performance.getMetrics' TaskDuration, which includes putting the
-image on the canvas, style, layout and paint) and the animation callback's share of it. The
+image on the canvas, style, layout and paint), the animation callback's share of it, and the
+CPU time of the whole browser (every process and thread: the canvas's worker, the
+compositor, the display) over the same frames. The
 page is served cross-origin isolated, which gives performance.now() its fine resolution.
 With --trace, a DevTools trace of 2 more seconds at each size breaks the main thread's time
 down by what the browser did; tracing slows the page, so its figures are for proportions."""
@@ -72,6 +74,26 @@ async def trace_breakdown(page, frames_expression):
             for label, names in BREAKDOWN]
 
 
+def browser_cpu_ms(browser):
+    """The CPU time so far of the browser's processes (its own and all below it), in ms."""
+    parents, times = {}, {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        parents[int(pid)] = int(fields[1])
+        times[int(pid)] = int(fields[11]) + int(fields[12])  # utime, stime
+    ours = {browser.process.pid}
+    grown = True
+    while grown:
+        below = {pid for pid, parent in parents.items() if parent in ours} - ours
+        grown = bool(below)
+        ours |= below
+    return sum(times[pid] for pid in ours) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 async def task_ms(page):
     metrics = await page.send("Performance.getMetrics")
     return {m["name"]: m["value"] for m in metrics["metrics"]}["TaskDuration"] * 1000
@@ -105,13 +127,16 @@ async def frame_cost(browser, url, seconds, width, height, ratio, fullscreen, tr
                                       ".getBoundingClientRect(); return [r.width, r.height]; })()")
         await page.evaluate("wiredemo.frameCostMs.length = 0")
         frames0, busy0 = await page.evaluate("wiredemo.frames"), await task_ms(page)
+        cpu0 = browser_cpu_ms(browser)
         # A sleep, not a poll: every look into the page is a task on its main thread too.
         await asyncio.sleep(seconds)
+        cpu1 = browser_cpu_ms(browser)
         frames1, busy1 = await page.evaluate("wiredemo.frames"), await task_ms(page)
         costs = await page.evaluate("wiredemo.frameCostMs.slice()")
         breakdown = await trace_breakdown(page, "wiredemo.frames") if trace else []
     browser.close_tab(tab)
-    return picture, (busy1 - busy0) / (frames1 - frames0), costs, frames1 - frames0, breakdown
+    frames = frames1 - frames0
+    return picture, (busy1 - busy0) / frames, (cpu1 - cpu0) / frames, costs, frames, breakdown
 
 
 async def measure(url, seconds, trace):
@@ -146,10 +171,11 @@ def main():
     print(f"load to first frame: median {statistics.median(t[0] for t in times):.1f} ms, to the "
           f"first drawn page {statistics.median(t[1] for t in times):.1f} ms "
           f"(7 loads; fine timer: {all(t[2] for t in times)})")
-    for label, picture, busy_ms, callbacks, frames, breakdown in costs:
+    for label, picture, busy_ms, cpu_ms, callbacks, frames, breakdown in costs:
         callbacks.sort()
         print(f"{label} (picture {picture[0]:.0f} x {picture[1]:.0f}): main thread "
-              f"{busy_ms:.2f} ms a frame over {frames} frames; the callback: median "
+              f"{busy_ms:.2f} ms a frame over {frames} frames, the whole browser's CPU "
+              f"{cpu_ms:.2f} ms; the callback: median "
               f"{statistics.median(callbacks) * 1000:.0f} us, 95th percentile "
               f"{callbacks[int(len(callbacks) * 0.95)] * 1000:.0f} us")
         if breakdown:

@@ -40,11 +40,11 @@ RETRACE_MS = 359200 / 25175000 * 1000  # 800 x 449 dots at 25.175 MHz
 
 # The visible canvas, sampled at the centre of each page pixel's whole-number block, as
 # hexadecimal RGB; -1 where the canvas is not a whole multiple of the page.
-READ_CANVAS = """(() => {
+READ_CANVAS = """(async () => {
   const canvas = document.getElementById('canvas');
   if (canvas.width % 640 || canvas.height % 350) return null;
   const sx = canvas.width / 640, sy = canvas.height / 350;
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = (await wiredemo.readCanvas()).data;
   const out = new Array(640 * 350);
   for (let y = 0; y < 350; ++y) {
     const row = (y * sy + (sy >> 1)) * canvas.width;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/present/packed_pixels.h"
+#include "platform/present/page_words.h"
 
 namespace wire {
 
@@ -12,16 +13,6 @@ namespace {
 
 // Red in the lowest byte: memory order R, G, B, A on this little-endian machine.
 constexpr PackedPalette kPaletteRgba = PackPalette({.red = 0, .green = 8, .blue = 16, .alpha = 24});
-
-constexpr int kWordPx = sizeof(std::uint64_t);
-constexpr int kRowWords = kScreenWidthPx / kWordPx;
-static_assert(kScreenWidthPx % kWordPx == 0, "a row is whole 64-bit words");
-
-std::uint64_t WordAt(const std::uint8_t* row, int word) {
-  std::uint64_t value = 0;
-  std::memcpy(&value, row + static_cast<std::ptrdiff_t>(word) * kWordPx, sizeof value);
-  return value;
-}
 
 // One pass that ORs the words' differences, with no exit on the way: in the browser this is
 // quicker than memcmp, which its C library does byte by byte.
@@ -40,6 +31,8 @@ CanvasPlacement PlaceCanvas(int box_w_px, int box_h_px) {
 
 WebCanvas::WebCanvas() {
   rgba_.fill(kPaletteRgba[0]);
+  // Packing then never allocates, so the script's views of the memory stay valid.
+  packed_.reserve(rgba_.size());
 }
 
 // The browser's own share of a frame (its animation callback, committing the canvas) is the
@@ -80,6 +73,17 @@ void WebCanvas::Show(const Page& page) {
                           last_row - first_row + 1});
     }
   }
+}
+
+const std::uint32_t* WebCanvas::PackChanges() {
+  packed_.clear();
+  for (const PixelRect& r : changes_) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      const auto row = rgba_.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx + r.x;
+      packed_.insert(packed_.end(), row, row + r.w);
+    }
+  }
+  return packed_.data();
 }
 
 }  // namespace wire
