@@ -6,6 +6,9 @@
 const kWidthPx = 640;
 const kHeightPx = 350;
 const kWholePicture = Int32Array.of(0, 0, kWidthPx, kHeightPx);
+// A frame for the worker: a part for each band of rows at most, and at most the whole picture.
+const kMostParts = Math.ceil(kHeightPx / 8);
+const kFrameBytes = (1 + kMostParts * 4 + kWidthPx * kHeightPx) * 4;
 // Buffers that came back from the worker, kept for the frames to come.
 const kMostSpareBuffers = 3;
 
@@ -37,7 +40,10 @@ export class CanvasView {
       return null;
     }
     worker.onmessage = ({data}) => {
-      if (data.spare && this.spare.length < kMostSpareBuffers) this.spare.push(data.spare);
+      if (data instanceof ArrayBuffer) {
+        if (this.spare.length < kMostSpareBuffers) this.spare.push(data);
+        return;
+      }
       if (data.restored) this.restored();
       if (data.read) {
         this.reads.get(data.read)(new ImageData(new Uint8ClampedArray(data.pixels), kWidthPx,
@@ -56,11 +62,20 @@ export class CanvasView {
     this.image = program.picture();
     if (this.holder !== program) {
       this.holder = program;
-      this.put(kWholePicture, new Uint32Array(this.image.data.buffer, this.image.data.byteOffset,
-                                              kWidthPx * kHeightPx));
-      return;
+      this.put(kWholePicture);
+    } else {
+      this.put(program.changes());
     }
-    const parts = program.changes();
+  }
+
+  restored() {
+    this.holder = null;
+    if (this.image !== null) this.put(kWholePicture);
+  }
+
+  // Puts `parts` of the picture (x, y, width and height, four numbers a part) on the canvas:
+  // here, or in the worker, which is handed their pixels one part after another, row by row.
+  put(parts) {
     if (parts.length === 0) return;
     if (this.worker === null) {
       for (let i = 0; i < parts.length; i += 4) {
@@ -69,32 +84,24 @@ export class CanvasView {
       }
       return;
     }
-    // A copy: the next call into the program may move its memory.
-    const places = Int32Array.from(parts);
-    let count = 0;
-    for (let i = 0; i < places.length; i += 4) count += places[i + 2] * places[i + 3];
-    this.put(places, program.changedPixels(count));
-  }
-
-  restored() {
-    this.holder = null;
-    if (this.image === null) return;
-    this.put(kWholePicture, new Uint32Array(this.image.data.buffer, this.image.data.byteOffset,
-                                            kWidthPx * kHeightPx));
-  }
-
-  // Puts `parts` of the picture (x, y, width, height, four numbers a part), whose `pixels`
-  // come one part after another and row by row, on the canvas.
-  put(parts, pixels) {
-    if (this.worker === null) {
-      this.context.putImageData(this.image, 0, 0);
-      return;
+    // One buffer, handed over and not copied: the number of parts, their places, then their
+    // pixels.
+    const frame = this.spare.pop() || new ArrayBuffer(kFrameBytes);
+    const into = new Uint32Array(frame);
+    into[0] = parts.length / 4;
+    into.set(parts, 1);
+    const data = this.image.data;
+    const from = new Uint32Array(data.buffer, data.byteOffset, kWidthPx * kHeightPx);
+    let at = 1 + parts.length;
+    for (let i = 0; i < parts.length; i += 4) {
+      const w = parts[i + 2];
+      const end = (parts[i + 1] + parts[i + 3]) * kWidthPx;
+      for (let row = parts[i + 1] * kWidthPx + parts[i]; row < end; row += kWidthPx) {
+        into.set(from.subarray(row, row + w), at);
+        at += w;
+      }
     }
-    const spare = this.spare.pop();
-    const buffer = spare && spare.byteLength >= pixels.byteLength ? spare :
-      new ArrayBuffer(kWidthPx * kHeightPx * 4);
-    new Uint32Array(buffer).set(pixels);
-    this.worker.postMessage({pixels: buffer, parts}, [buffer]);
+    this.worker.postMessage(frame, [frame]);
   }
 
   // What the canvas shows, for a test: a promise of its pixels as an ImageData.

@@ -12,19 +12,20 @@ self.onmessage = ({data}) => {
     context = data.canvas.getContext('2d', {alpha: false});
     // A canvas whose memory the browser dropped comes back blank: the page sends it whole.
     data.canvas.addEventListener('contextrestored', () => self.postMessage({restored: true}));
-  } else if (data.parts) {
-    // The parts' pixels come one part after another, row by row; the buffer goes back for
-    // the next frame.
-    const parts = data.parts;
-    let at = 0;
-    for (let i = 0; i < parts.length; i += 4) {
-      const w = parts[i + 2];
-      const h = parts[i + 3];
-      const part = new ImageData(new Uint8ClampedArray(data.pixels, at, w * h * 4), w, h);
-      context.putImageData(part, parts[i], parts[i + 1]);
+  } else if (data instanceof ArrayBuffer) {
+    // A frame: the number of parts, the places of the parts (x, y, width, height), then their
+    // pixels one part after another, row by row. The buffer goes back for the next frame.
+    const words = new Uint32Array(data);
+    const count = words[0];
+    let at = (1 + count * 4) * 4;
+    for (let i = 1; i < 1 + count * 4; i += 4) {
+      const w = words[i + 2];
+      const h = words[i + 3];
+      const part = new ImageData(new Uint8ClampedArray(data, at, w * h * 4), w, h);
+      context.putImageData(part, words[i], words[i + 1]);
       at += w * h * 4;
     }
-    self.postMessage({spare: data.pixels}, [data.pixels]);
+    self.postMessage(data, [data]);
   } else if (data.read) {
     const pixels = context.getImageData(0, 0, kWidthPx, kHeightPx).data.buffer;
     self.postMessage({read: data.read, pixels}, [pixels]);

@@ -99,13 +99,6 @@ export class DemoProgram {
     return this.module.HEAP32.subarray(at, at + count * 4);
   }
 
-  // The pixels of the rectangles of changes(), one after another and row by row: `count`
-  // numbers over the program's memory until the next frame.
-  changedPixels(count) {
-    const at = this.module._wire_web_pack_changes(this.host) >> 2;
-    return this.module.HEAPU32.subarray(at, at + count);
-  }
-
   // Where the screen goes in a box of device pixels: {x, y, w, h, nearest}.
   place(boxWidthPx, boxHeightPx) {
     const at = this.module._wire_web_place(this.host, boxWidthPx, boxHeightPx) >> 2;

@@ -91,7 +91,6 @@ class WebDemo {
   bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
   const std::uint32_t* Pixels() const { return canvas_.Pixels(); }
   const std::vector<PixelRect>& Changes() const { return canvas_.Changes(); }
-  const std::uint32_t* PackChanges() { return canvas_.PackChanges(); }
   const std::int32_t* Place(int box_w_px, int box_h_px) {
     const CanvasPlacement place = PlaceCanvas(box_w_px, box_h_px);
     placed_ = {place.picture.x, place.picture.y, place.picture.w, place.picture.h,
@@ -200,11 +199,6 @@ EMSCRIPTEN_KEEPALIVE const wire::PixelRect* wire_web_changes(wire::WebDemo* demo
 
 EMSCRIPTEN_KEEPALIVE int wire_web_change_count(wire::WebDemo* demo) {
   return static_cast<int>(demo->Changes().size());
-}
-
-// The changed rectangles' pixels, one after another and row by row (WebCanvas::PackChanges).
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* wire_web_pack_changes(wire::WebDemo* demo) {
-  return demo->PackChanges();
 }
 
 // Where the canvas goes in a box of `box_w_px` x `box_h_px` device pixels: the picture's x, y,

@@ -31,13 +31,11 @@ CanvasPlacement PlaceCanvas(int box_w_px, int box_h_px) {
 
 WebCanvas::WebCanvas() {
   rgba_.fill(kPaletteRgba[0]);
-  // Packing then never allocates, so the script's views of the memory stay valid.
-  packed_.reserve(rgba_.size());
 }
 
-// The browser's own share of a frame (its animation callback, committing the canvas) is the
-// same whatever is put on the canvas, so the share that is ours is what can shrink: only the
-// words that changed are converted, and only about a quarter of the screen is put.
+// Only the words that changed are converted, and only the bands' rectangles, about a quarter
+// of the screen, are copied and handed to the canvas's worker (web/canvas_view.js) and put
+// on the canvas there.
 void WebCanvas::Show(const Page& page) {
   changes_.clear();
   for (int top = 0; top < kScreenHeightPx; top += kBandRows) {
@@ -73,17 +71,6 @@ void WebCanvas::Show(const Page& page) {
                           last_row - first_row + 1});
     }
   }
-}
-
-const std::uint32_t* WebCanvas::PackChanges() {
-  packed_.clear();
-  for (const PixelRect& r : changes_) {
-    for (int y = r.y; y < r.y + r.h; ++y) {
-      const auto row = rgba_.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidthPx + r.x;
-      packed_.insert(packed_.end(), row, row + r.w);
-    }
-  }
-  return packed_.data();
 }
 
 }  // namespace wire

@@ -51,16 +51,11 @@ class WebCanvas {
   // unchanged page gives none.
   const std::vector<PixelRect>& Changes() const { return changes_; }
 
-  // The pixels of Changes(), one rectangle after another and each row by row, as a canvas in
-  // another thread is handed them. Valid until the next Show or PackChanges.
-  const std::uint32_t* PackChanges();
-
  private:
   // The page last shown, and the same as RGBA; both start black.
   Page shown_ = {};
   std::array<std::uint32_t, std::tuple_size_v<Page>> rgba_ = {};
   std::vector<PixelRect> changes_;
-  std::vector<std::uint32_t> packed_;
 };
 
 }  // namespace wire
