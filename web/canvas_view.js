@@ -1,31 +1,30 @@
 // The demo's screen on the page: one 640 x 350 canvas that the browser scales to the picture's
 // box, so what a frame puts on it is the same whatever the window's size: the parts the frame
-// changed. Where the box goes and whether its pixels stay sharp, the program says
-// (PlaceCanvas). Where the browser can, the canvas is drawn in a worker of its own
-// (canvas_worker.js), which takes the browser's work for the canvas off the page's main thread.
-const kWidthPx = 640;
-const kHeightPx = 350;
-const kWholePicture = Int32Array.of(0, 0, kWidthPx, kHeightPx);
-// A frame for the worker: a part for each band of rows at most, and at most the whole picture.
-const kMostParts = Math.ceil(kHeightPx / 8);
-const kFrameBytes = (1 + kMostParts * 4 + kWidthPx * kHeightPx) * 4;
-// Buffers that came back from the worker, kept for the frames to come.
+// changed, which the program's WebCanvas finds (ProgramCanvas). Where the box goes and
+// whether its pixels stay sharp, the program says (PlaceCanvas). Where the browser can, the
+// canvas is drawn in a worker of its own (canvas_worker.js), which is handed each page shown
+// and takes the canvas's work off the page's main thread; elsewhere the page draws it.
+import {kHeightPx, kWidthPx, ProgramCanvas} from './demo_program.js';
+
+const kPageBytes = kWidthPx * kHeightPx;
+// Buffers that came back from the worker, kept for the pages to come.
 const kMostSpareBuffers = 3;
 
 export class CanvasView {
   constructor(canvas, box) {
     this.canvas = canvas;
     this.box = box;
-    // The program whose pictures the canvas holds, and its picture.
-    this.holder = null;
-    this.image = null;
     this.spare = [];
     this.reads = new Map();
     this.lastRead = 0;
+    // Where the page draws the canvas: the program whose pictures it holds, and the canvas
+    // in that program.
+    this.holder = null;
+    this.here = null;
     this.worker = this.startWorker();
     if (this.worker === null) {
       this.context = canvas.getContext('2d', {alpha: false});
-      canvas.addEventListener('contextrestored', () => this.restored());
+      canvas.addEventListener('contextrestored', () => this.putWhole());
     }
   }
 
@@ -42,10 +41,7 @@ export class CanvasView {
     worker.onmessage = ({data}) => {
       if (data instanceof ArrayBuffer) {
         if (this.spare.length < kMostSpareBuffers) this.spare.push(data);
-        return;
-      }
-      if (data.restored) this.restored();
-      if (data.read) {
+      } else if (data.read) {
         this.reads.get(data.read)(new ImageData(new Uint8ClampedArray(data.pixels), kWidthPx,
                                                 kHeightPx));
         this.reads.delete(data.read);
@@ -56,52 +52,38 @@ export class CanvasView {
     return worker;
   }
 
-  // Brings the canvas up to date with the program's last frame: only what the frame changed,
-  // once the canvas holds the program's pictures; all of it for a program new to the canvas.
+  // The compiled program, for the worker's own instance.
+  start(compiled) {
+    if (this.worker !== null) this.worker.postMessage({compiled});
+  }
+
+  // Brings the canvas up to date with the page the program shows now.
   show(program) {
-    this.image = program.picture();
-    if (this.holder !== program) {
-      this.holder = program;
-      this.put(kWholePicture);
-    } else {
-      this.put(program.changes());
-    }
-  }
-
-  restored() {
-    this.holder = null;
-    if (this.image !== null) this.put(kWholePicture);
-  }
-
-  // Puts `parts` of the picture (x, y, width and height, four numbers a part) on the canvas:
-  // here, or in the worker, which is handed their pixels one part after another, row by row.
-  put(parts) {
-    if (parts.length === 0) return;
-    if (this.worker === null) {
-      for (let i = 0; i < parts.length; i += 4) {
-        this.context.putImageData(this.image, 0, 0, parts[i], parts[i + 1], parts[i + 2],
-                                  parts[i + 3]);
-      }
+    const at = program.shownPage();
+    if (this.worker !== null) {
+      const page = this.spare.pop() || new ArrayBuffer(kPageBytes);
+      new Uint8Array(page).set(program.module.HEAPU8.subarray(at, at + kPageBytes));
+      this.worker.postMessage(page, [page]);
       return;
     }
-    // One buffer, handed over and not copied: the number of parts, their places, then their
-    // pixels.
-    const frame = this.spare.pop() || new ArrayBuffer(kFrameBytes);
-    const into = new Uint32Array(frame);
-    into[0] = parts.length / 4;
-    into.set(parts, 1);
-    const data = this.image.data;
-    const from = new Uint32Array(data.buffer, data.byteOffset, kWidthPx * kHeightPx);
-    let at = 1 + parts.length;
-    for (let i = 0; i < parts.length; i += 4) {
-      const w = parts[i + 2];
-      const end = (parts[i + 1] + parts[i + 3]) * kWidthPx;
-      for (let row = parts[i + 1] * kWidthPx + parts[i]; row < end; row += kWidthPx) {
-        into.set(from.subarray(row, row + w), at);
-        at += w;
-      }
+    // A program new to the canvas gets a canvas of its own, and the canvas all of its picture.
+    if (this.holder !== program) {
+      this.holder = program;
+      this.here = new ProgramCanvas(program.module);
+      this.here.show(at);
+      this.putWhole();
+      return;
     }
-    this.worker.postMessage(frame, [frame]);
+    this.here.show(at);
+    const image = this.here.picture();
+    const parts = this.here.changes();
+    for (let i = 0; i < parts.length; i += 4) {
+      this.context.putImageData(image, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+    }
+  }
+
+  putWhole() {
+    if (this.here !== null) this.context.putImageData(this.here.picture(), 0, 0);
   }
 
   // What the canvas shows, for a test: a promise of its pixels as an ImageData.
