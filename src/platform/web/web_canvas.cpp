@@ -34,8 +34,7 @@ WebCanvas::WebCanvas() {
 }
 
 // Only the words that changed are converted, and only the bands' rectangles, about a quarter
-// of the screen, are copied and handed to the canvas's worker (web/canvas_view.js) and put
-// on the canvas there.
+// of the screen, are put on the canvas.
 void WebCanvas::Show(const Page& page) {
   changes_.clear();
   for (int top = 0; top < kScreenHeightPx; top += kBandRows) {

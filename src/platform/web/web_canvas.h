@@ -25,8 +25,9 @@ struct CanvasPlacement {
 CanvasPlacement PlaceCanvas(int box_w_px, int box_h_px);
 
 // The demo's screen in a web page, as RGBA pixels in the standard palette for the page's
-// script to put on its canvas (web/canvas_view.js): memory order R, G, B, A, as ImageData
-// takes them, so the script makes an ImageData over this memory and nothing is copied.
+// script to put on its canvas (web/canvas_worker.js, or web/canvas_view.js where the page
+// draws the canvas itself): memory order R, G, B, A, as ImageData takes them, so the script
+// makes an ImageData over this memory and nothing is copied.
 class WebCanvas {
  public:
   // Changes are gathered in bands of this many rows, a rectangle for each band with a change:
