@@ -28,9 +28,6 @@ export function isExit(error) {
   return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
 }
 
-// One run of the program. `files` (name -> bytes) is the directory it starts in; `write` gets
-// each byte it writes to standard output; `exited` its exit code once it ends. A call that
-// ends the program throws the runtime's ExitStatus after `exited` has run.
 // An instance of the compiled program; `settings` add to the runtime's.
 function instantiate(compiled, settings) {
   return createWireDemo({
@@ -44,6 +41,9 @@ function instantiate(compiled, settings) {
   });
 }
 
+// One run of the program. `files` (name -> bytes) is the directory it starts in; `write` gets
+// each byte it writes to standard output; `exited` its exit code once it ends. A call that
+// ends the program throws the runtime's ExitStatus after `exited` has run.
 export class DemoProgram {
   static async start(compiled, files, {write, exited}) {
     const module = await instantiate(compiled, {

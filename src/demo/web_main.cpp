@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "demo/demo_error_sites.h"
 #include "demo/dropped_model.h"
