@@ -21,8 +21,8 @@ import markdown
 # The page's files, in the order their hashes are made: a file comes after every file it names.
 LEAVES = ["icon.svg", "icon-192.png", "icon-512.png", "wiredemo.wasm", "wiredemo.js",
           "checker.wasm", "checker.js", "page.css", "manifest.webmanifest"]
-MODULES = ["keys.js", "canvas_view.js", "model_directory.js", "demo_program.js",
-           "studio.js", "demo_page.js", "offline.js", "page.js"]
+MODULES = ["keys.js", "model_directory.js", "demo_program.js", "canvas_worker.js",
+           "canvas_view.js", "studio.js", "demo_page.js", "offline.js", "page.js"]
 TEXT = (".js", ".css", ".html", ".webmanifest", ".json")
 
 DOC_PAGE = """<!doctype html>

@@ -55,7 +55,10 @@ export class DemoPage {
   async boot() {
     try {
       await Promise.all([
-        compileProgram().then((compiled) => { this.compiled = compiled; }),
+        compileProgram().then((compiled) => {
+          this.compiled = compiled;
+          this.view.start(compiled);
+        }),
         this.directory.loadBundled(kModelIndex),
       ]);
       this.directory.keepBundled();

@@ -7,8 +7,8 @@ const kProgramUrl = new URL('./wiredemo.wasm', import.meta.url);
 // The demo's directory is the current one; a dropped file is staged outside it.
 const kDirectory = '/demo';
 const kStagedPath = '/dropped';
-const kWidthPx = 640;
-const kHeightPx = 350;
+export const kWidthPx = 640;
+export const kHeightPx = 350;
 
 // The program, compiled. Streaming compiles while the bytes arrive, but only from a server
 // that says application/wasm; from any other, the bytes are compiled once they are all here.
@@ -28,20 +28,27 @@ export function isExit(error) {
   return error !== null && typeof error === 'object' && error.name === 'ExitStatus';
 }
 
+// An instance of the compiled program; `settings` add to the runtime's.
+function instantiate(compiled, settings) {
+  return createWireDemo({
+    instantiateWasm(imports, receive) {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
+      return {};
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    ...settings,
+  });
+}
+
 // One run of the program. `files` (name -> bytes) is the directory it starts in; `write` gets
 // each byte it writes to standard output; `exited` its exit code once it ends. A call that
 // ends the program throws the runtime's ExitStatus after `exited` has run.
 export class DemoProgram {
   static async start(compiled, files, {write, exited}) {
-    const module = await createWireDemo({
-      instantiateWasm(imports, receive) {
-        WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance));
-        return {};
-      },
+    const module = await instantiate(compiled, {
       preRun: [(made) => made.FS.init(null, write, null)],
       onExit: exited,
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
     });
     module.FS.mkdir(kDirectory);
     module.FS.chdir(kDirectory);
@@ -52,7 +59,6 @@ export class DemoProgram {
   constructor(module) {
     this.module = module;
     this.host = 0;
-    this.image = null;
   }
 
   // Starts the demo on the scene, or on `singleModel` alone when it names a file.
@@ -78,17 +84,9 @@ export class DemoProgram {
                               event.shiftKey]) !== 0;
   }
 
-  // The screen shown, as an ImageData over the program's memory, made again only when the
-  // memory has grown.
-  picture() {
-    const at = this.module._wire_web_pixels(this.host);
-    const buffer = this.module.HEAPU8.buffer;
-    if (this.image === null || this.image.data.buffer !== buffer || this.at !== at) {
-      this.image = new ImageData(new Uint8ClampedArray(buffer, at, kWidthPx * kHeightPx * 4),
-                                 kWidthPx, kHeightPx);
-      this.at = at;
-    }
-    return this.image;
+  // The page the screen shows now, as the colour indexes' address in the program's memory.
+  shownPage() {
+    return this.module._wire_web_shown_page(this.host);
   }
 
   // Where the screen goes in a box of device pixels: {x, y, w, h, nearest}.
@@ -142,5 +140,54 @@ export class DemoProgram {
       if (name !== '.' && name !== '..') files.set(name, fs.readFile(name));
     }
     return files;
+  }
+}
+
+// The page's canvas as the program keeps it (WebCanvas): handed each page shown, it brings
+// its RGBA pixels up to date and says which parts changed. It runs in a program's instance:
+// the running program's, where the page draws the canvas, or one that runs nothing else, in
+// the canvas's worker.
+export class ProgramCanvas {
+  static async start(compiled) {
+    return new ProgramCanvas(await instantiate(compiled, {}));
+  }
+
+  constructor(module) {
+    this.module = module;
+    this.canvas = module._wire_web_canvas_new();
+    this.image = null;
+    this.at = 0;
+  }
+
+  // Brings picture() up to date with the page at `pageAt` in this instance's memory.
+  show(pageAt) {
+    this.module._wire_web_canvas_show(this.canvas, pageAt);
+  }
+
+  // The pixels, as an ImageData over the instance's memory, made again only when the memory
+  // has grown.
+  picture() {
+    const at = this.module._wire_web_canvas_pixels(this.canvas);
+    const buffer = this.module.HEAPU8.buffer;
+    if (this.image === null || this.image.data.buffer !== buffer || this.at !== at) {
+      this.image = new ImageData(new Uint8ClampedArray(buffer, at, kWidthPx * kHeightPx * 4),
+                                 kWidthPx, kHeightPx);
+      this.at = at;
+    }
+    return this.image;
+  }
+
+  // Where the last show() changed picture(): x, y, width and height of each rectangle, four
+  // numbers a rectangle, over the instance's memory until the next show().
+  changes() {
+    const count = this.module._wire_web_canvas_change_count(this.canvas);
+    const at = this.module._wire_web_canvas_changes(this.canvas) >> 2;
+    return this.module.HEAP32.subarray(at, at + count * 4);
+  }
+
+  // A page of this instance's own, as the colour indexes' address, for pages that come from
+  // another instance.
+  newPage() {
+    return this.module._wire_web_page_new();
   }
 }

@@ -53,14 +53,15 @@ class WebDemo {
     clock_.emplace(time_);
   }
 
-  // Runs the frames whose retrace has come by `now_ms` and shows the page shown now. At the
+  // Runs the frames whose retrace has come by `now_ms`; ShownPage() is then the page shown
+  // now, for the page's canvas (a WebCanvas, in this instance or another). At the
   // loop's end the keys are drained and the program ends with exit code 0. A hidden tab gets
   // no animation callbacks at all; on its return a handful of frames run and the emulated
   // clock jumps to now, as a suspended machine's would, instead of racing through the backlog.
   int Frame(double now_ms) {
     time_.Set(now_ms);
     const FrameStep::DueFrames due = step_->RunDueFrames(*clock_, keys_);
-    if (due.frames_run > 0) canvas_.Show(*due.shown);
+    shown_ = due.shown;
     if (due.loop_ended) std::exit(EndDemo(graphics_, keys_));
     return static_cast<int>(due.frames_run);
   }
@@ -88,7 +89,7 @@ class WebDemo {
   }
 
   bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
-  const std::uint32_t* Pixels() const { return canvas_.Pixels(); }
+  const Page* ShownPage() const { return shown_; }
   const std::int32_t* Place(int box_w_px, int box_h_px) {
     const CanvasPlacement place = PlaceCanvas(box_w_px, box_h_px);
     placed_ = {place.picture.x, place.picture.y, place.picture.w, place.picture.h,
@@ -100,9 +101,10 @@ class WebDemo {
  private:
   GivenTime time_;
   KeyBuffer keys_;
-  WebCanvas canvas_;
   std::array<std::int32_t, 5> placed_ = {};
   Graphics graphics_;
+  // Black page 0 until the first frame.
+  const Page* shown_ = &graphics_.PageAt(0);
   std::optional<Scene> scene_;
   std::optional<WireModel> single_;
   std::optional<RetraceClock> clock_;
@@ -183,8 +185,40 @@ EMSCRIPTEN_KEEPALIVE int wire_web_key(wire::WebDemo* demo, const char* key, int 
   return demo->Key({key, ctrl != 0, alt != 0, shift != 0}) ? 1 : 0;
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* wire_web_pixels(wire::WebDemo* demo) {
-  return demo->Pixels();
+// The page the screen shows now, valid until the next frame.
+EMSCRIPTEN_KEEPALIVE const wire::Page* wire_web_shown_page(wire::WebDemo* demo) {
+  return demo->ShownPage();
+}
+
+// The page's canvas: a WebCanvas of its own, in the program's instance (the page draws the
+// canvas) or in one that runs nothing else (the canvas's worker), handed each page shown.
+EMSCRIPTEN_KEEPALIVE wire::WebCanvas* wire_web_canvas_new() {
+  return new wire::WebCanvas();
+}
+
+// A page for the worker to copy each shown page into, before it hands it to its canvas.
+EMSCRIPTEN_KEEPALIVE wire::Page* wire_web_page_new() {
+  return new wire::Page{};
+}
+
+EMSCRIPTEN_KEEPALIVE void wire_web_canvas_show(wire::WebCanvas* canvas, const wire::Page* page) {
+  canvas->Show(*page);
+}
+
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* wire_web_canvas_pixels(wire::WebCanvas* canvas) {
+  return canvas->Pixels();
+}
+
+// Where the last Show changed the pixels (WebCanvas::Changes): wire_web_canvas_change_count
+// rectangles of four numbers each, x, y, width and height, valid until the next Show.
+static_assert(sizeof(wire::PixelRect) == 4 * sizeof(std::int32_t), "four numbers a rectangle");
+
+EMSCRIPTEN_KEEPALIVE const wire::PixelRect* wire_web_canvas_changes(wire::WebCanvas* canvas) {
+  return canvas->Changes().data();
+}
+
+EMSCRIPTEN_KEEPALIVE int wire_web_canvas_change_count(wire::WebCanvas* canvas) {
+  return static_cast<int>(canvas->Changes().size());
 }
 
 // Where the canvas goes in a box of `box_w_px` x `box_h_px` device pixels: the picture's x, y,

@@ -40,11 +40,11 @@ RETRACE_MS = 359200 / 25175000 * 1000  # 800 x 449 dots at 25.175 MHz
 
 # The visible canvas, sampled at the centre of each page pixel's whole-number block, as
 # hexadecimal RGB; -1 where the canvas is not a whole multiple of the page.
-READ_CANVAS = """(() => {
+READ_CANVAS = """(async () => {
   const canvas = document.getElementById('canvas');
   if (canvas.width % 640 || canvas.height % 350) return null;
   const sx = canvas.width / 640, sy = canvas.height / 350;
-  const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const data = (await wiredemo.readCanvas()).data;
   const out = new Array(640 * 350);
   for (let y = 0; y < 350; ++y) {
     const row = (y * sy + (sy >> 1)) * canvas.width;
@@ -277,6 +277,22 @@ class PageTest(PageCase):
                 "(document.fullscreenElement !== null) === " + ("true" if expected else "false"))
 
     async def test_canvas_shows_the_shown_page_as_the_desktop_draws_it(self):
+        # The canvas drawn in its own worker and, where the browser cannot hand a canvas over,
+        # by the page itself.
+        for drawn_by in ("worker", "page"):
+            if drawn_by == "page":
+                await self.page.send(
+                    "Page.addScriptToEvaluateOnNewDocument",
+                    source="delete HTMLCanvasElement.prototype.transferControlToOffscreen;")
+                await self.page.send("Page.reload")
+                await self.page.wait_for("window.wiredemo !== undefined && wiredemo.ready")
+            with self.subTest(drawn_by=drawn_by):
+                self.assertEqual(await self.page.evaluate(
+                    "document.getElementById('canvas').transferControlToOffscreen === undefined"),
+                    drawn_by == "page")
+                await self.check_shown_pages()
+
+    async def check_shown_pages(self):
         await self.manual_restart()
         await self.run_to_frame(1)
         # The first frame is drawn on page 1 while page 0, still black, is shown.

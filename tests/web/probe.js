@@ -58,6 +58,8 @@
       return probe.frames;
     },
     restart: () => page.start(),
+    // What the canvas shows: a promise of an ImageData.
+    readCanvas: () => page.view.read(),
     get studio() { return page.studio; },
     adopt: (name, bytes) => page.adopt(name, bytes),
   };

@@ -140,8 +140,8 @@ class VisitorTest(PageCase):
         await self.page.wait_for(f"wiredemo.animationFrames > {callbacks + 10}")
         self.assertEqual(await self.page.evaluate("wiredemo.frames"), frames)
         self.assertLess(frames, 2 + 7)
-        colours = await self.page.evaluate("""new Set(document.getElementById('canvas')
-            .getContext('2d').getImageData(0, 0, 640, 350).data).size""")
+        colours = await self.page.evaluate(
+            "wiredemo.readCanvas().then((image) => new Set(image.data).size)")
         self.assertGreater(colours, 2)
         await self.page.evaluate("document.getElementById('play').click()")
         await self.page.wait_for("wiredemo.frames > 10")

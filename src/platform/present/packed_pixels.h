@@ -29,10 +29,4 @@ constexpr PackedPalette PackPalette(ChannelShifts shifts) {
   return packed;
 }
 
-// Brings `out`, which holds the `count` colour indexes of `previous` as pixels of `palette`,
-// up to date with `indexes`, and then copies `indexes` into `previous`. Only pixels that
-// changed are written: from one shown page to the next, most of the screen stays as it was.
-void UpdatePackedPixels(const std::uint8_t* indexes, std::uint8_t* previous, std::size_t count,
-                        const PackedPalette& palette, std::uint32_t* out);
-
 }  // namespace wire

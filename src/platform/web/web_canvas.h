@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <tuple>
+#include <vector>
 
 #include "platform/machine/page.h"
 #include "platform/present/screen_layout.h"
@@ -24,23 +25,38 @@ struct CanvasPlacement {
 CanvasPlacement PlaceCanvas(int box_w_px, int box_h_px);
 
 // The demo's screen in a web page, as RGBA pixels in the standard palette for the page's
-// script to put on its canvas (web/canvas_view.js): memory order R, G, B, A, as ImageData
-// takes them, so the script makes an ImageData over this memory and nothing is copied.
+// script to put on its canvas (web/canvas_worker.js, or web/canvas_view.js where the page
+// draws the canvas itself): memory order R, G, B, A, as ImageData takes them, so the script
+// makes an ImageData over this memory and nothing is copied.
 class WebCanvas {
  public:
+  // Changes are gathered in bands of this many rows, a rectangle for each band with a change:
+  // the script puts each rectangle with a call of its own, and a frame of the scene comes to
+  // about 30 of them, 64,000 of the 224,000 pixels.
+  static constexpr int kBandRows = 8;
+
   WebCanvas();
 
-  // Brings Pixels() up to date with `page`.
+  // Brings Pixels() up to date with `page`, converting only the pixels that changed since the
+  // page shown before, and lists where they lie in Changes().
   void Show(const Page& page);
 
   // The 640 x 350 pixels last shown, black at first. The address stays while the canvas
   // lives; the script checks whether the module's memory has grown under it.
   const std::uint32_t* Pixels() const { return rgba_.data(); }
 
+  // Where the last Show changed Pixels(): in each band of kBandRows rows with a change, the
+  // rectangle from its first to its last changed row and from its leftmost to its rightmost
+  // changed pixel, widened to whole 8-pixel words, top band first. A canvas that held the
+  // pixels before that Show holds the new ones once these rectangles are put on it; an
+  // unchanged page gives none.
+  const std::vector<PixelRect>& Changes() const { return changes_; }
+
  private:
   // The page last shown, and the same as RGBA; both start black.
   Page shown_ = {};
   std::array<std::uint32_t, std::tuple_size_v<Page>> rgba_ = {};
+  std::vector<PixelRect> changes_;
 };
 
 }  // namespace wire
