@@ -22,10 +22,31 @@ export class CanvasView {
     this.holder = null;
     this.here = null;
     this.worker = this.startWorker();
-    if (this.worker === null) {
-      this.context = canvas.getContext('2d', {alpha: false});
-      canvas.addEventListener('contextrestored', () => this.putWhole());
+    if (this.worker === null) this.drawHere(canvas);
+  }
+
+  // The page draws on `canvas` from now on.
+  drawHere(canvas) {
+    this.canvas = canvas;
+    this.context = canvas.getContext('2d', {alpha: false});
+    canvas.addEventListener('contextrestored', () => this.putWhole());
+  }
+
+  // The worker failed (it could not load, or its program could not start): a canvas handed to
+  // a worker stays the worker's, so a fresh one takes its place, drawn by the page, and gets
+  // the whole picture at the next frame.
+  workerFailed() {
+    if (this.worker === null) return;
+    this.worker.terminate();
+    this.worker = null;
+    this.spare = [];
+    const fresh = this.canvas.cloneNode(false);
+    this.canvas.replaceWith(fresh);
+    this.drawHere(fresh);
+    for (const resolve of this.reads.values()) {
+      resolve(this.context.getImageData(0, 0, kWidthPx, kHeightPx));
     }
+    this.reads.clear();
   }
 
   // The worker that draws the canvas, or null where the browser cannot hand a canvas over or
@@ -38,9 +59,15 @@ export class CanvasView {
     } catch (error) {
       return null;
     }
+    worker.onerror = (event) => {
+      event.preventDefault();
+      this.workerFailed();
+    };
     worker.onmessage = ({data}) => {
       if (data instanceof ArrayBuffer) {
         if (this.spare.length < kMostSpareBuffers) this.spare.push(data);
+      } else if (data.failed) {
+        this.workerFailed();
       } else if (data.read) {
         this.reads.get(data.read)(new ImageData(new Uint8ClampedArray(data.pixels), kWidthPx,
                                                 kHeightPx));

@@ -43,6 +43,10 @@ function handle(data) {
   return undefined;
 }
 
+// A failure here is the page's to handle: it draws the canvas itself from then on.
 self.onmessage = ({data}) => {
-  turn = turn.then(() => handle(data)).catch((error) => console.error(error));
+  turn = turn.then(() => handle(data)).catch((error) => {
+    console.error(error);
+    self.postMessage({failed: String(error)});
+  });
 };

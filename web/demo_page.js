@@ -26,7 +26,6 @@ const kNobodyWatches = {
 export class DemoPage {
   constructor(document) {
     const byId = (id) => document.getElementById(id);
-    this.canvas = byId('canvas');
     this.screen = byId('screen');
     this.endedBox = byId('ended');
     this.exitCodeText = byId('exit-code');
@@ -35,7 +34,7 @@ export class DemoPage {
     this.statusText = byId('status');
     this.fileInput = byId('file');
     this.playButton = byId('play');
-    this.view = new CanvasView(this.canvas, this.screen);
+    this.view = new CanvasView(byId('canvas'), this.screen);
     this.directory = new ModelDirectory();
     this.stillMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
     this.compiled = null;
@@ -128,7 +127,7 @@ export class DemoPage {
     this.endedBox.hidden = true;
     this.setPaused(false);
     const single = this.directory.singleModel;
-    this.canvas.setAttribute('aria-label', single ?
+    this.view.canvas.setAttribute('aria-label', single ?
       `The demo's screen: the model ${single} tumbling alone` :
       'The demo\'s screen: four wireframe models tumbling over each other on dark grey');
     this.call(() => run.program.run(single, this.clock.now()));

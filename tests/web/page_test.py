@@ -277,20 +277,34 @@ class PageTest(PageCase):
                 "(document.fullscreenElement !== null) === " + ("true" if expected else "false"))
 
     async def test_canvas_shows_the_shown_page_as_the_desktop_draws_it(self):
-        # The canvas drawn in its own worker and, where the browser cannot hand a canvas over,
-        # by the page itself.
-        for drawn_by in ("worker", "page"):
-            if drawn_by == "page":
-                await self.page.send(
-                    "Page.addScriptToEvaluateOnNewDocument",
-                    source="delete HTMLCanvasElement.prototype.transferControlToOffscreen;")
+        # The canvas drawn in its own worker; by the page itself where the browser cannot hand
+        # a canvas over; and by the page on a fresh canvas when the worker fails after it took
+        # the canvas (here: its script cannot be loaded).
+        breakers = {
+            "worker": None,
+            "page": "delete HTMLCanvasElement.prototype.transferControlToOffscreen;",
+            "page after a failed worker": "window.Worker = class extends Worker { "
+                                          "constructor(url, options) { "
+                                          "super(new URL('no-such-worker.js', location.href), "
+                                          "options); } };",
+        }
+        for drawn_by, breaker in breakers.items():
+            if breaker is not None:
+                script = await self.page.send("Page.addScriptToEvaluateOnNewDocument",
+                                              source=breaker)
                 await self.page.send("Page.reload")
                 await self.page.wait_for("window.wiredemo !== undefined && wiredemo.ready")
             with self.subTest(drawn_by=drawn_by):
-                self.assertEqual(await self.page.evaluate(
-                    "document.getElementById('canvas').transferControlToOffscreen === undefined"),
-                    drawn_by == "page")
+                if drawn_by != "worker":
+                    await self.page.wait_for("!wiredemo.canvasInWorker()")
+                self.assertEqual(await self.page.evaluate("wiredemo.canvasInWorker()"),
+                                 drawn_by == "worker")
+                canvases = await self.page.evaluate("document.querySelectorAll('canvas').length")
+                self.assertEqual(canvases, 1)
                 await self.check_shown_pages()
+            if breaker is not None:
+                await self.page.send("Page.removeScriptToEvaluateOnNewDocument",
+                                     identifier=script["identifier"])
 
     async def check_shown_pages(self):
         await self.manual_restart()

@@ -60,6 +60,7 @@
     restart: () => page.start(),
     // What the canvas shows: a promise of an ImageData.
     readCanvas: () => page.view.read(),
+    canvasInWorker: () => page.view.worker !== null,
     get studio() { return page.studio; },
     adopt: (name, bytes) => page.adopt(name, bytes),
   };
