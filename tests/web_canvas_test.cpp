@@ -56,34 +56,6 @@ std::uint32_t Rgba(std::uint8_t i) {
   return 0xFF000000u | (std::uint32_t{c.b} << 16) | (std::uint32_t{c.g} << 8) | c.r;
 }
 
-// Bands of 8 rows (the last one, rows 344 to 349, cut at the page's edge), columns in whole
-// words of 8 pixels; each case starts from the black page a canvas starts with.
-TEST(WebCanvas, ChangesAreARectangleForEachBandWithAChange) {
-  static_assert(WebCanvas::kBandRows == 8, "the cases are worked for bands of 8 rows");
-  struct Case {
-    const char* what;
-    std::vector<std::pair<int, int>> changed;
-    std::vector<PixelRect> expected;
-  };
-  const Case cases[] = {
-      {"nothing changed", {}, {}},
-      {"the first pixel", {{0, 0}}, {{0, 0, 8, 1}}},
-      {"the last pixel, in the short last band", {{639, 349}}, {{632, 349, 8, 1}}},
-      {"two in a band: from the first row to the last, the left word to the right one",
-       {{10, 3}, {100, 6}},
-       {{8, 3, 96, 4}}},
-      {"on both sides of a band's edge", {{5, 7}, {5, 8}}, {{0, 7, 8, 1}, {0, 8, 8, 1}}},
-      {"a whole row", {{0, 200}, {639, 200}}, {{0, 200, 640, 1}}},
-  };
-  for (const Case& c : cases) {
-    WebCanvas canvas;
-    Page page = {};
-    for (const auto& [x, y] : c.changed) page[At(x, y)] = 14;
-    canvas.Show(page);
-    EXPECT_EQ(canvas.Changes(), c.expected) << c.what;
-  }
-}
-
 // Whatever changes from one page to the next, the pixels are the plain conversion of the page,
 // and a canvas that is handed only the changes' rectangles holds them too.
 TEST(WebCanvas, ACanvasGivenOnlyTheChangesHoldsEveryPage) {
@@ -99,8 +71,8 @@ TEST(WebCanvas, ACanvasGivenOnlyTheChangesHoldsEveryPage) {
     }
     canvas.Show(page);
     for (const PixelRect& r : canvas.Changes()) {
-      ASSERT_TRUE(r.x >= 0 && r.w > 0 && r.x + r.w <= kScreenWidthPx && r.x % 8 == 0) << round;
-      ASSERT_TRUE(r.y >= 0 && r.h > 0 && (r.y + r.h - 1) / 8 == r.y / 8) << round;
+      ASSERT_TRUE(r.x >= 0 && r.w > 0 && r.x + r.w <= kScreenWidthPx) << round;
+      ASSERT_TRUE(r.y >= 0 && r.h > 0 && r.y + r.h <= kScreenHeightPx) << round;
       for (int y = r.y; y < r.y + r.h; ++y) {
         for (int x = r.x; x < r.x + r.w; ++x) shown[At(x, y)] = canvas.Pixels()[At(x, y)];
       }

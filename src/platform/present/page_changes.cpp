@@ -6,15 +6,22 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/present/page_words.h"
-
 namespace wire {
 
 namespace {
 
+constexpr int kWordPx = sizeof(std::uint64_t);
+constexpr int kRowWords = kScreenWidthPx / kWordPx;
+static_assert(kScreenWidthPx % kWordPx == 0, "a row is whole 64-bit words");
 static_assert(kChangeBandRows == 8, "a column's rows in a band are the 8 bits of one byte");
 
 constexpr std::uint64_t kLowBits = 0x0101010101010101;
+
+std::uint64_t WordAt(const std::uint8_t* row, int word) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, row + static_cast<std::ptrdiff_t>(word) * kWordPx, sizeof value);
+  return value;
+}
 
 // The rows from the first to the last of `rows`.
 int RowsIn(unsigned rows) {

@@ -30,11 +30,6 @@ CanvasPlacement PlaceCanvas(int box_w_px, int box_h_px);
 // makes an ImageData over this memory and nothing is copied.
 class WebCanvas {
  public:
-  // Changes are gathered in bands of this many rows, a rectangle for each band with a change:
-  // the script puts each rectangle with a call of its own, and a frame of the scene comes to
-  // about 30 of them, 64,000 of the 224,000 pixels.
-  static constexpr int kBandRows = 8;
-
   WebCanvas();
 
   // Brings Pixels() up to date with `page`, converting only the pixels that changed since the
@@ -45,11 +40,9 @@ class WebCanvas {
   // lives; the script checks whether the module's memory has grown under it.
   const std::uint32_t* Pixels() const { return rgba_.data(); }
 
-  // Where the last Show changed Pixels(): in each band of kBandRows rows with a change, the
-  // rectangle from its first to its last changed row and from its leftmost to its rightmost
-  // changed pixel, widened to whole 8-pixel words, top band first. A canvas that held the
-  // pixels before that Show holds the new ones once these rectangles are put on it; an
-  // unchanged page gives none.
+  // Where the last Show changed Pixels(), as FindPageChanges lists it from the page shown
+  // before: a canvas that held the pixels before that Show holds the new ones once these
+  // rectangles are put on it; an unchanged page gives none.
   const std::vector<PixelRect>& Changes() const { return changes_; }
 
  private:
