@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/image/indexed_image.h"
-#include "sbtool/frame_source.h"
-#include "sbtool/gif_animation.h"
-#include "sbtool/png_image.h"
+#include "sbtool/frames/frame_source.h"
+#include "sbtool/render/gif_animation.h"
+#include "sbtool/render/png_image.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sbtool/atomic_output.h"
-#include "sbtool/command_edge.h"
-#include "sbtool/frame_source.h"
-#include "sbtool/svg_picture.h"
+#include "sbtool/io/atomic_output.h"
+#include "sbtool/cli/command_edge.h"
+#include "sbtool/frames/frame_source.h"
+#include "sbtool/frames/svg_picture.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || std::atoi(argv[2]) < 1) {

@@ -1,4 +1,4 @@
-#include "sbtool/atomic_output.h"
+#include "sbtool/io/atomic_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

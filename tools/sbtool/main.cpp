@@ -2,9 +2,9 @@
 #include <string>
 
 #include "project_info.h"
-#include "sbtool/command_edge.h"
-#include "sbtool/command_line.h"
-#include "sbtool/commands.h"
+#include "sbtool/cli/command_edge.h"
+#include "sbtool/cli/command_line.h"
+#include "sbtool/cli/commands.h"
 
 int main(int argc, char** argv) {
   sbtool::ReportRunErrorsOnTerminate();
