@@ -65,8 +65,7 @@ CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
   return checked;
 }
 
-std::string NotShownText(const CheckedFile& file) {
-  const SeverityCounts& more = file.not_shown;
+std::string NotShownText(const SeverityCounts& more) {
   if (more.warnings + more.notes == 0) return {};
   const auto count = [](std::size_t n, std::string_view noun) {
     return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});

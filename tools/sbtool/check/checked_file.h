@@ -28,6 +28,11 @@ struct CheckedFile {
   SeverityCounts not_shown = {};
 };
 
+// As compilers do, a file's warnings and notes stop being shown after a hundred, in every
+// program that shows them: a file with a fault on every line would bury the first one, and
+// cost memory for every finding.
+inline constexpr std::size_t kDefaultMaxDiagnostics = 100;
+
 // Checks the model file `file` ("-" reads standard input) as `sbtool check` does; a file the
 // demo cannot read becomes one finding that says why. Standard input is checked as the file
 // `stdin_name` when one is given (its name's checks and its box), else as a model of no name.
@@ -60,6 +65,9 @@ inline SeverityCounts CountSeverities(const CheckedFile& file) {
 
 // "too many warnings; 99900 more not shown (--max-diagnostics changes the limit)", or empty
 // when everything was shown.
-std::string NotShownText(const CheckedFile& file);
+std::string NotShownText(const SeverityCounts& not_shown);
+inline std::string NotShownText(const CheckedFile& file) {
+  return NotShownText(file.not_shown);
+}
 
 }  // namespace sbtool

@@ -29,10 +29,6 @@ namespace {
 enum class ReportFormat { kHuman, kJson, kSarif };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
-// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
-// with a fault on every line would bury the first one, and cost memory for every finding.
-constexpr int kDefaultMaxDiagnostics = 100;
-
 struct CheckOptions {
   std::vector<std::string> files;
   ReportFormat format = ReportFormat::kHuman;
@@ -41,7 +37,7 @@ struct CheckOptions {
   std::vector<std::string> denied;
   bool fix = false;
   std::string stdin_name;  // the name standard input's model is checked under
-  int max_diagnostics = kDefaultMaxDiagnostics;
+  int max_diagnostics = static_cast<int>(kDefaultMaxDiagnostics);
 };
 
 constexpr int kExitWarnings = 1;
