@@ -104,7 +104,9 @@ void Session(FuzzedDataProvider& in) {
   client.Notify("textDocument/didOpen",
                 {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", Text(in, 4096)}}}});
   int version = 2;
-  while (in.remaining_bytes() > 0) {
+  // Enough steps for any order of a few changes and requests; more only make a run slow.
+  constexpr int kMostSteps = 200;
+  for (int step = 0; step < kMostSteps && in.remaining_bytes() > 0; ++step) {
     const Json at = {{"textDocument", Document()}, {"position", Position(in)}};
     switch (in.ConsumeIntegralInRange(0, 17)) {
       case 0:

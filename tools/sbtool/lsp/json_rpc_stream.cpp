@@ -82,27 +82,33 @@ RpcFrame RpcReader::Take() {
     skipping_ = size;
     return WithStatus(RpcFrame::Status::kMalformed, "a message larger than 64 MiB");
   }
-  if (buffer_.size() - pos < size) return WithStatus(RpcFrame::Status::kNone);
+  if (buffer_.size() - pos < size) {
+    // Room for the whole message at once, rather than twice the room by doubling.
+    buffer_.reserve(pos + size + kReadBytes);
+    return WithStatus(RpcFrame::Status::kNone);
+  }
   RpcFrame frame = WithStatus(RpcFrame::Status::kMessage);
-  frame.body.assign(buffer_, pos, size);
+  frame.body = std::string_view(buffer_).substr(pos, size);
   start_ = pos + size;
   return frame;
 }
 
 bool RpcReader::Fill(Wait wait) {
   if (ended_) return false;
+  // What was taken goes once it is half the buffer, so that each byte moves a bounded number
+  // of times however long the message; the room a long message took goes with it.
+  if (start_ > 0 && start_ >= buffer_.size() / 2) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+    if (buffer_.capacity() > kMaxRpcHeaderBytes + 2 * kReadBytes + buffer_.size())
+      buffer_.shrink_to_fit();
+  }
   if (wait == Wait::kNo) {
     pollfd ready{fd_, POLLIN, 0};
     int polled = 0;
     do polled = ::poll(&ready, 1, 0);
     while (polled < 0 && errno == EINTR);
     if (polled == 0) return false;  // an error is the read's to tell
-  }
-  // What was taken goes once it is half the buffer, so that each byte moves a bounded number
-  // of times however long the message.
-  if (start_ > 0 && start_ >= buffer_.size() / 2) {
-    buffer_.erase(0, start_);
-    start_ = 0;
   }
   const std::size_t held = buffer_.size();
   buffer_.resize(held + kReadBytes);

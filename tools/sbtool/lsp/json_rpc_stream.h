@@ -11,14 +11,14 @@ namespace sbtool {
 // lines ("Content-Length: N"), a blank line, then N bytes of body.
 struct RpcFrame {
   enum class Status {
-    kMessage,    // `body` holds it
+    kMessage,    // `body` holds it (until the reader's next call)
     kNone,       // no whole message has come yet (only when not waiting for one)
     kEnd,        // the stream ended (between messages or inside one)
     kMalformed,  // a header block without a usable length, or a body too large: `error` says
                  // which; the stream goes on after it
   };
   Status status = Status::kEnd;
-  std::string body;
+  std::string_view body;  // inside the reader's buffer: a long message is never copied
   std::string error;
 };
 
