@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/dos/runtime_error.h"
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/model_check.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
 #include "sbtool/cli/option_checks.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/file_bytes.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/report/fix_application.h"
@@ -72,11 +72,11 @@ CheckedFile FixFile(const std::string& file, const CheckOptions& options) {
   if (!fixes) return checked;
   std::string error;
   const std::optional<std::string> bytes = ReadFileBytes(file, error);
-  WriteStatus written;
+  wire::WriteStatus written;
   if (bytes) {
     const std::string fixed = ApplyFixes(*bytes, checked.findings);
     if (fixed == *bytes) return checked;
-    written = WriteWhole(file, fixed);
+    written = wire::WriteWhole(file, fixed);
     if (written.ok()) return CheckWithLevels(file, options);
     error = written.error;
   }
@@ -123,7 +123,7 @@ int Check(const CheckOptions& options) {
   int status = 0;
   std::vector<CheckedFile> checked;
   // Human diagnostics go to standard error as a compiler's do, file by file.
-  AtomicOutput diagnostics(AtomicOutput::kStandardStream, {}, STDERR_FILENO);
+  wire::AtomicOutput diagnostics(wire::kStandardStream, {}, STDERR_FILENO);
   const bool color = UseColor(options.color);
   bool said_fmt = false;
   std::string example_code;  // for the closing hint
@@ -146,13 +146,13 @@ int Check(const CheckOptions& options) {
           {"`sbtool explain ", example_code, "` tells more about a code, with examples\n"}));
     return diagnostics.Commit().ok() ? status : kExitErrors;
   }
-  AtomicOutput out(AtomicOutput::kStandardStream);
+  wire::AtomicOutput out(wire::kStandardStream);
   if (options.format == ReportFormat::kJson) {
     JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
   } else {
     out.Write(SarifReport(checked));
   }
-  const WriteStatus written = out.Commit();
+  const wire::WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
   return kExitErrors;
