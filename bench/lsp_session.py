@@ -14,7 +14,6 @@ Each figure is a session of its own, the client a thread that writes while anoth
            typed 30 ms apart, as Neovim sends them, and the milliseconds from the last to its.
 """
 import json
-import os
 import random
 import subprocess
 import sys

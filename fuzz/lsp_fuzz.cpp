@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dos/system_call.h"
 #include "sbtool/lsp/language_server.h"
 
 namespace {
@@ -197,11 +198,7 @@ void Session(FuzzedDataProvider& in) {
 void Stream(std::string_view bytes) {
   const int fd = ::memfd_create("lsp_fuzz", 0);
   if (fd < 0) return;
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) std::abort();
-    done += static_cast<std::size_t>(wrote);
-  }
+  if (wire::WriteAll(fd, bytes) != 0) std::abort();
   ::lseek(fd, 0, SEEK_SET);
   std::ostringstream out;
   sbtool::LanguageServer server;

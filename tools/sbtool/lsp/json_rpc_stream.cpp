@@ -4,12 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <optional>
 
 #include "platform/dos/find_file.h"
+#include "platform/dos/system_call.h"
 
 namespace sbtool {
 namespace {
@@ -105,16 +105,13 @@ bool RpcReader::Fill(Wait wait) {
   }
   if (wait == Wait::kNo) {
     pollfd ready{fd_, POLLIN, 0};
-    int polled = 0;
-    do polled = ::poll(&ready, 1, 0);
-    while (polled < 0 && errno == EINTR);
-    if (polled == 0) return false;  // an error is the read's to tell
+    if (wire::RetryInterrupted([&ready] { return ::poll(&ready, 1, 0); }) == 0)
+      return false;  // an error is the read's to tell
   }
   const std::size_t held = buffer_.size();
   buffer_.resize(held + kReadBytes);
-  ssize_t got = 0;
-  do got = ::read(fd_, buffer_.data() + held, kReadBytes);
-  while (got < 0 && errno == EINTR);
+  const ssize_t got = wire::RetryInterrupted(
+      [this, held] { return ::read(fd_, buffer_.data() + held, kReadBytes); });
   buffer_.resize(held + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
   if (got <= 0) ended_ = true;  // the end, or a stream that can no longer be read
   return got > 0;
