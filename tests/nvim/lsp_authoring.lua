@@ -43,15 +43,55 @@ end
 local function lines() return vim.api.nvim_buf_get_lines(0, 0, -1, false) end
 
 -- As docs/editors.md has it: after a blank typed in a record, its fields go into their columns.
-local function format_on_type(char)
-  local params = vim.lsp.util.make_position_params()
-  -- Typed in insert mode, the cursor stands after the blank; here, in normal mode, one left.
-  params.position.character = params.position.character + 1
-  params.ch = char
-  params.options = { tabSize = 8, insertSpaces = true }
-  local edits = request('textDocument/onTypeFormatting', params)
-  if edits then vim.lsp.util.apply_text_edits(edits, 0, 'utf-16') end
+-- (And a count of the requests not yet answered, for the test to wait on.)
+local unanswered = 0
+local function format_as_typed(buffer)
+  vim.api.nvim_create_autocmd('InsertCharPre', {
+    buffer = buffer,
+    callback = function()
+      local char = vim.v.char
+      if char ~= ' ' and char ~= '\t' then return end
+      vim.schedule(function()  -- once the blank is in the buffer
+        local params = vim.lsp.util.make_position_params()
+        params.ch = char
+        params.options = { tabSize = 8, insertSpaces = true }
+        unanswered = unanswered + 1
+        vim.lsp.buf_request(0, 'textDocument/onTypeFormatting', params, function(_, edits)
+          unanswered = unanswered - 1
+          if not edits or #edits == 0 then return end
+          -- The cursor moves with the text before it (Neovim 0.7 leaves it in insert mode).
+          local row, col = unpack(vim.api.nvim_win_get_cursor(0))
+          local before = #vim.api.nvim_buf_get_lines(0, row - 1, row, false)[1]
+          vim.lsp.util.apply_text_edits(edits, 0, 'utf-16')
+          local after = #vim.api.nvim_buf_get_lines(0, row - 1, row, false)[1]
+          vim.api.nvim_win_set_cursor(0, { row, col + after - before })
+        end)
+      end)
+    end,
+  })
 end
+
+-- Types `keys` in insert mode on a new last line, a key every 60 ms as an author would, then
+-- calls `done`.
+local function type_line(keys, done)
+  local at = 0
+  local function next_key()
+    at = at + 1
+    if at > #keys then
+      vim.api.nvim_feedkeys(vim.api.nvim_replace_termcodes('<Esc>', true, false, true), 't', false)
+      return vim.defer_fn(function()
+        vim.wait(10000, function() return unanswered == 0 end, 10)
+        done()
+      end, 10)
+    end
+    vim.api.nvim_feedkeys(keys:sub(at, at), 't', false)
+    vim.defer_fn(next_key, 60)
+  end
+  vim.defer_fn(next_key, 60)
+  vim.api.nvim_feedkeys('Go', 'xt!', false)  -- stays in insert mode until the Esc
+end
+
+local after_typing
 
 local function run()
   if not vim.wait(10000, function()
@@ -72,15 +112,19 @@ local function run()
   vim.wait(5000, function() return codes():find('SB023') == nil end, 10)
   result.mended = codes()
 
-  -- A record typed on a new last line, word by word, each blank formatting what came before.
-  vim.api.nvim_buf_set_lines(0, -1, -1, false, { '' })
+  -- A record typed on a new last line, each blank formatting what came before it.
+  format_as_typed(0)
+  type_line('Point 9 1.5\t-20 ', function()
+    local ok, failure = pcall(after_typing)
+    if not ok then
+      result.error = tostring(failure)
+      finish()
+    end
+  end)
+end
+
+after_typing = function()
   local last = #lines()
-  for _, word in ipairs({ 'Point', '9', '1.5', '-20' }) do
-    local line = lines()[last]
-    vim.api.nvim_buf_set_text(0, last - 1, #line, last - 1, #line, { word .. ' ' })
-    vim.api.nvim_win_set_cursor(0, { last, #line + #word })
-    format_on_type(' ')
-  end
   result.typed = lines()[last]
 
   -- Completion on a new line that begins a keyword: the keywords and a Point in its columns.

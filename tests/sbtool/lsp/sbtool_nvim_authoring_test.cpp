@@ -53,7 +53,8 @@ TEST(SbtoolNvimAuthoringTest, NeovimSendsPiecesCompletesRenamesFoldsAndFormatsAs
   // With "Pont", point 1 is gone: every Line's 1 joins the last point read instead.
   EXPECT_EQ(got["slipped"], "SB023,SB041,SB041,SB041,SB041");
   EXPECT_EQ(got["mended"], "SB041,SB045");
-  // Each field right-aligned in its columns, the blank typed last kept for the next one.
+  // Typed key by key, "Point 9 1.5<Tab>-20 ": each field right-aligned in its columns as the
+  // blank after it is typed, the tab a blank, the blank typed last kept for the next field.
   EXPECT_EQ(got["typed"], "Point       9       1.5       -20 ");
   EXPECT_EQ(got["completion"], Json::parse(R"(["Point", "Line", "Point 10 0 0 0"])"));
   EXPECT_EQ(got["completed"], "Point      10         0         0         0");
