@@ -265,12 +265,15 @@ TEST(SbtoolLspTest, EveryPositionGetsAnAnswerOrAnErrorInTheServersWords) {
 TEST(SbtoolLspTest, ARequestWhoseIdIsNoIntegerOrStringIsInvalid) {
   const test::TempDir dir;
   std::string input = Opening(kLoose);
-  for (const char* id : {"4.5", "[1]", "null", "{\"a\":1}", "true"})
+  // The last nests deeper than the server takes (copying it took the stack).
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& id : {std::string("4.5"), std::string("[1]"), std::string("null"),
+                                std::string("{\"a\":1}"), std::string("true"), deep})
     input += Framed(std::string(R"({"jsonrpc":"2.0","id":)") + id +
                     R"(,"method":"textDocument/hover","params":)" + At(0, 12).dump() + "}");
   input += Framed(Request(1, "textDocument/hover", At(0, 12)).dump());
   const Conversation talk = Serve(dir, input + Ending());
-  EXPECT_EQ(talk.unnamed_errors, (std::vector<int>(5, -32600)));
+  EXPECT_EQ(talk.unnamed_errors, (std::vector<int>(6, -32600)));
   EXPECT_TRUE(talk.replies.at(1)["result"]["contents"]["value"].is_string());
   EXPECT_EQ(talk.exit_code, 0);
 }

@@ -31,6 +31,32 @@ constexpr int kLogError = 1;
 // The protocol's TextDocumentSyncKind.Incremental: a change comes as ranges and their text.
 constexpr int kIncrementalSync = 2;
 
+// How deep a message's values may nest. The protocol's nest a handful deep; the JSON library
+// copies and compares values by recursion, which a deeper message would run out of stack in.
+constexpr std::size_t kMaxNesting = 64;
+
+// Whether the JSON text `body` opens more than `most` lists and objects inside one another.
+bool NestsDeeperThan(std::string_view body, std::size_t most) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (in_string) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > most) return true;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return false;
+}
+
 struct RpcError : std::runtime_error {
   RpcError(int code, const std::string& message) : std::runtime_error(message), code(code) {}
   int code;
@@ -40,10 +66,15 @@ Json ErrorReply(const Json& id, int code, const std::string& message) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
 }
 
-// A value as a message quotes it: short, whatever the client sent.
+// A value as a message quotes it: short, whatever the client sent (a list or an object only
+// named, since one may nest deeper than writing it out could go).
 std::string Shown(const Json& value) {
+  if (value.is_array()) return "a list";
+  if (value.is_object()) return "an object";
   constexpr std::size_t kShown = 40;
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string text =
+      (value.is_string() ? Json(value.get_ref<const std::string&>().substr(0, kShown + 1)) : value)
+          .dump(-1, ' ', false, Json::error_handler_t::replace);
   if (text.size() > kShown) text = Message({std::string_view(text).substr(0, kShown), "..."});
   return text;
 }
@@ -175,6 +206,11 @@ int LanguageServer::Serve(int in_fd, std::ostream& out) {
 }
 
 void LanguageServer::Handle(std::string_view body, const Send& send) {
+  if (NestsDeeperThan(body, kMaxNesting)) {
+    SendJson(send,
+             ErrorReply(nullptr, kInvalidRequest, "a message whose values nest more than 64 deep"));
+    return;
+  }
   Json message = Json::parse(body, nullptr, false);
   if (message.is_discarded()) {
     SendJson(send, ErrorReply(nullptr, kParseError, "the message is not JSON"));
