@@ -123,6 +123,7 @@ def burst():
     text = record_text(1000)  # 2,000 records
     open_document(server, uri, text)
     server.published(1)
+    first = time.perf_counter()
     for version in range(2, 2002):
         changed = text.replace("Point       1", f"Point     {version % 999 + 1:3d}", 1)
         server.notify("textDocument/didChange",
@@ -131,7 +132,8 @@ def burst():
     written = time.perf_counter()
     received, *_ = server.published(2001)
     print(f"burst: 2,000 changes of {len(text)} bytes: {len(server.publishes) - 1} publishes, "
-          f"the last version's {received - written:.3f} s after its change was written")
+          f"the last version's {received - written:.3f} s after its change was written, "
+          f"{received - first:.2f} s after the first")
     server.close()
 
 
