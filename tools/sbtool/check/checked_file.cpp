@@ -53,8 +53,8 @@ CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
   CheckResult result = named_input ? CheckNamedStandardInput(stdin_name, max_shown)
                                    : CheckModelFile(file, max_shown);
   const std::string name = !IsStandardInput(file) ? file : named_input ? stdin_name : "<stdin>";
-  CheckedFile checked{name, std::move(result.findings), result.points, result.lines,
-                      result.not_shown};
+  CheckedFile checked{name,         std::move(result.findings), result.points,
+                      result.lines, result.not_shown,           result.fmt_refuses_line};
   if (result.status != CheckResult::Status::kChecked) {
     Finding unreadable;
     unreadable.code = DiagnosticCode::kUnreadable;
@@ -63,6 +63,12 @@ CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
     checked.findings.push_back(std::move(unreadable));
   }
   return checked;
+}
+
+CheckedFile CheckText(const std::string& file, std::string_view bytes, std::size_t max_shown) {
+  CheckResult result = CheckModelTextAs(bytes, file, max_shown);
+  return CheckedFile{file,         std::move(result.findings), result.points,
+                     result.lines, result.not_shown,           result.fmt_refuses_line};
 }
 
 std::string NotShownText(const CheckedFile& file) {

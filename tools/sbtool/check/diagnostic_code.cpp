@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/dos/find_file.h"
+#include "sbtool/check/finding.h"
 
 namespace sbtool {
 namespace {
@@ -195,6 +196,10 @@ std::string_view NameOf(Severity severity) {
       return "note";
   }
   return "note";
+}
+
+std::string_view NameOf(Applicability applicability) {
+  return applicability == Applicability::kCertain ? "machine-applicable" : "maybe-incorrect";
 }
 
 const CodeInfo& InfoOf(DiagnosticCode code) {

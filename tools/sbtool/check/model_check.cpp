@@ -46,6 +46,7 @@ CheckResult CheckText(wire::TextReader& reader, const ModelBox& box,
   result.lines = checker.lines();
   result.index = checker.TakeIndex();
   result.not_shown = checker.not_shown();
+  result.fmt_refuses_line = checker.fmt_refuses_line();
   return result;
 }
 

@@ -21,8 +21,9 @@ struct CheckResult {
   std::vector<Finding> findings;  // in line and column order
   std::size_t points = 0;         // as the demo loads them
   std::size_t lines = 0;
-  ModelIndex index;          // the records as the loader joins them
-  SeverityCounts not_shown;  // beyond `max_shown`
+  ModelIndex index;                   // the records as the loader joins them
+  SeverityCounts not_shown;           // beyond `max_shown`
+  std::int32_t fmt_refuses_line = 0;  // the first record `sbtool fmt` cannot write (0: none)
 };
 
 // Reads the model file at `path` by the loader's rules, up to where the loader stops, and
