@@ -2,6 +2,7 @@
 // diagnostic, in the author's words, saying what the record loads as.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -148,6 +149,42 @@ TEST(SbtoolSlipsTest, CheckPromisesFmtOnlyForAFileFmtWrites) {
             std::string::npos)
       << written.err;
   EXPECT_EQ(test::Sbtool({"fmt", "--check", "Right.SB"}, kSlips).exit_code, 1);
+}
+
+// --fix applies the certain fixes, one line each on standard error, and leaves the guesses;
+// with --diff it shows the change and writes nothing.
+TEST(SbtoolSlipsTest, FixAppliesOnlyCertainFixesAndDiffWritesNothing) {
+  const test::TempDir dir;
+  const std::string lower = test::ReadBytes(kSlips / "Lower.SB");
+  const fs::path file = dir.Write("Lower.SB", lower);
+  const test::CommandResult shown =
+      test::Sbtool({"check", "--fix", "--diff", "Lower.SB"}, dir.path());
+  EXPECT_EQ(test::ReadBytes(file), lower);
+  EXPECT_EQ(shown.out,
+            "--- Lower.SB\n+++ Lower.SB\n@@ -1,5 +1,5 @@\n"
+            " Point       1         0         0         0\r\n"
+            " point       2        10         0         0\r\n"
+            "-Point       3      80,5         0         0\r\n"
+            "+Point       3      80.5         0         0\r\n"
+            " Line         1        2\r\n"
+            " Line         2        3\r\n");
+  EXPECT_EQ(shown.err.rfind("Lower.SB:3:20: would fix: read '80,5' as 80.5, the fields in their "
+                            "columns [SB035]\n",
+                            0),
+            0u)
+      << shown.err;
+
+  const test::CommandResult fixed = test::Sbtool({"check", "--fix", "Lower.SB"}, dir.path());
+  EXPECT_EQ(fixed.exit_code, 1) << "the guess is left, with its warning";
+  EXPECT_EQ(fixed.out, "");
+  EXPECT_EQ(fixed.err.rfind("Lower.SB:3:20: fixed: read '80,5' as 80.5, the fields in their "
+                            "columns [SB035]\nLower.SB:2:1: warning: 'point' is not a keyword",
+                            0),
+            0u)
+      << fixed.err;
+  std::string expected = lower;
+  expected.replace(expected.find("80,5"), 4, "80.5");
+  EXPECT_EQ(test::ReadBytes(file), expected);
 }
 
 }  // namespace
