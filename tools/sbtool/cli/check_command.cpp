@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "platform/dos/runtime_error.h"
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/model_check.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
+#include "sbtool/cli/in_place_rewrite.h"
 #include "sbtool/cli/option_checks.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/file_bytes.h"
-#include "sbtool/io/in_place_rewrite.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/report/fix_application.h"
 #include "sbtool/report/human_report.h"
@@ -166,7 +166,7 @@ int Check(const CheckOptions& options) {
   int status = 0;
   std::vector<CheckedFile> checked;
   // Human diagnostics go to standard error as a compiler's do, file by file.
-  AtomicOutput diagnostics(AtomicOutput::kStandardStream, {}, STDERR_FILENO);
+  wire::AtomicOutput diagnostics(wire::kStandardStream, {}, STDERR_FILENO);
   const bool color = UseColor(options.color);
   bool said_fmt = false;
   std::string example_code;  // for the closing hint
@@ -191,18 +191,18 @@ int Check(const CheckOptions& options) {
           {"`sbtool explain ", example_code, "` tells more about a code, with examples\n"}));
     if (!diagnostics.Commit().ok()) return kExitErrors;
     if (diff.empty()) return status;
-    const WriteStatus shown = WriteWhole(AtomicOutput::kStandardStream, diff);
+    const wire::WriteStatus shown = wire::WriteWhole(wire::kStandardStream, diff);
     if (shown.ok()) return status;
     std::cerr << "sbtool check: " << shown.error << '\n';
     return kExitErrors;
   }
-  AtomicOutput out(AtomicOutput::kStandardStream);
+  wire::AtomicOutput out(wire::kStandardStream);
   if (options.format == ReportFormat::kJson) {
     JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
   } else {
     out.Write(SarifReport(checked));
   }
-  const WriteStatus written = out.Commit();
+  const wire::WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
   return kExitErrors;

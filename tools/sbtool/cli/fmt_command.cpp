@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/field_diagnosis.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
+#include "sbtool/cli/in_place_rewrite.h"
 #include "sbtool/format/model_format.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/file_bytes.h"
-#include "sbtool/io/in_place_rewrite.h"
 #include "sbtool/report/human_report.h"
 #include "sbtool/report/unified_diff.h"
 #include "sbtool/text/source_lines.h"
@@ -73,8 +73,8 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
   const bool changes = formatted.text != *bytes;
   if (options.diff) {
     if (!changes) return 0;
-    const WriteStatus shown =
-        WriteWhole(AtomicOutput::kStandardStream, UnifiedDiff(file, *bytes, formatted.text));
+    const wire::WriteStatus shown =
+        wire::WriteWhole(wire::kStandardStream, UnifiedDiff(file, *bytes, formatted.text));
     if (shown.ok()) return kExitChanges;
     std::cerr << "sbtool fmt: " << shown.error << '\n';
     return kExitError;
@@ -85,7 +85,7 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
     return kExitChanges;
   }
   if (!options.in_place) {
-    const WriteStatus status = WriteWhole(AtomicOutput::kStandardStream, formatted.text);
+    const wire::WriteStatus status = wire::WriteWhole(wire::kStandardStream, formatted.text);
     if (status.ok()) return 0;
     std::cerr << "sbtool fmt: " << status.error << '\n';
     return kExitError;

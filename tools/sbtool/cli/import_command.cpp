@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/file_name_check.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
 #include "sbtool/cli/option_checks.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/mesh/mesh_format.h"
 #include "sbtool/mesh/mesh_import.h"
 #include "sbtool/text/message.h"
@@ -60,8 +60,8 @@ void Describe(const ImportJob& job, const ImportResult& result) {
 int Import(const ImportJob& job) {
   // Opened first, so that an output that is the mesh itself is refused before any work.
   const std::filesystem::path mesh(job.mesh);
-  AtomicOutput out(job.output.empty() ? std::string(AtomicOutput::kStandardStream) : job.output,
-                   std::span<const std::filesystem::path>(&mesh, 1));
+  wire::AtomicOutput out(job.output.empty() ? std::string(wire::kStandardStream) : job.output,
+                         std::span<const std::filesystem::path>(&mesh, 1));
   if (!out.ok()) {
     std::cerr << "sbtool import: " << out.error() << '\n';
     return kExitError;
@@ -73,7 +73,7 @@ int Import(const ImportJob& job) {
     return kExitError;
   }
   out.Write(result.text);
-  if (const WriteStatus status = out.Commit(); !status.ok()) {
+  if (const wire::WriteStatus status = out.Commit(); !status.ok()) {
     std::cerr << "sbtool import: " << status.error << '\n';
     return kExitError;
   }

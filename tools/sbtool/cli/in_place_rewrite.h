@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sbtool/io/write_status.h"
+#include "platform/files/write_status.h"
 
 namespace sbtool {
 
@@ -13,7 +13,7 @@ namespace sbtool {
 // would quietly stop sharing what it shares: one with other hard links, another owner or group,
 // or a read-only one (which the superuser could write). The file is its own input on purpose.
 struct InPlaceRewrite {
-  WriteStatus status;
+  wire::WriteStatus status;
   // The refusal is one that `force` overcomes: the caller tells the author so.
   bool force_would_write = false;
 };

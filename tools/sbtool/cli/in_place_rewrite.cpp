@@ -1,13 +1,14 @@
-#include "sbtool/io/in_place_rewrite.h"
+#include "sbtool/cli/in_place_rewrite.h"
 
-#include "sbtool/io/atomic_output.h"
+#include "platform/files/atomic_output.h"
 
 namespace sbtool {
 
 InPlaceRewrite RewriteInPlace(const std::filesystem::path& file, std::string_view bytes,
                               bool force) {
-  AtomicOutput out(file, {}, STDOUT_FILENO,
-                   force ? AtomicOutput::Sharing::kMayBreak : AtomicOutput::Sharing::kKeep);
+  wire::AtomicOutput out(
+      file, {}, STDOUT_FILENO,
+      force ? wire::AtomicOutput::Sharing::kMayBreak : wire::AtomicOutput::Sharing::kKeep);
   out.Write(bytes);
   InPlaceRewrite rewrite{out.Commit()};
   // AtomicOutput begins each refusal that Sharing::kMayBreak lifts so.
