@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <vector>
 
 #include "model/field_conversion.h"
@@ -107,6 +108,31 @@ Finding Start(DiagnosticCode code, const wire::TextLine& line, const RecordField
   return finding;
 }
 
+// Whether every field of the record holds a number the loader reads (or nothing), with blanks
+// between the fields and after the last: the common case, which loads as written, told
+// without reading the author's words.
+bool PlainRecord(std::string_view text) {
+  const wire::RecordKind kind = wire::KindOfRecord(text);
+  const std::span<const RecordField> fields = RecordFields(kind);
+  if (fields.empty()) return false;
+  const auto blank = [text](std::size_t from, std::size_t to) {  // 0-based, [from, to)
+    to = std::min(to, text.size());
+    return from >= to || text.find_first_not_of(' ', from) >= to;
+  };
+  std::size_t end =
+      kind == wire::RecordKind::kPoint ? wire::kPointKeyword.size() : wire::kLineKeyword.size();
+  for (const RecordField& field : fields) {
+    if (!blank(end, field.columns.first - 1)) return false;
+    const std::string_view held = wire::FieldText(text, field.columns);
+    end = field.columns.last();
+    if (blank(field.columns.first - 1, end)) continue;
+    const wire::FieldFault fault =
+        field.real ? wire::ConvertReal(held).fault : wire::ConvertInteger(held).fault;
+    if (fault != wire::FieldFault::kNone) return false;
+  }
+  return text.size() <= end || text[end] == ' ';
+}
+
 }  // namespace
 
 std::string LoadsAs(std::string_view text) {
@@ -121,6 +147,7 @@ std::string LoadsAs(std::string_view text) {
 }
 
 std::optional<FieldDiagnosis> DiagnoseFields(const wire::TextLine& line) {
+  if (PlainRecord(line.text)) return std::nullopt;
   const std::optional<FormattedRecord> record = FormatRecord(line.text);
   if (!record) return std::nullopt;
   const std::span<const RecordField> fields = RecordFields(record->kind);
