@@ -395,6 +395,7 @@ TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
   EXPECT_EQ(warning["fixes"][0]["artifactChanges"][0]["replacements"][0], nlohmann::json::parse(R"({
               "deletedRegion": {"startLine": 1, "startColumn": 1, "endColumn": 44},
               "insertedContent": {"text": "Point       1       1.5         0         0"}})"));
+  EXPECT_EQ(warning["fixes"][0]["properties"]["applicability"], "machine-applicable");
   const nlohmann::json& location = warning["locations"][0]["physicalLocation"];
   EXPECT_EQ(location["artifactLocation"]["uri"], "Warn.SB");
   // The whole field 17-23; SARIF's end column is the one after it.
