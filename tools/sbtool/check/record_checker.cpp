@@ -2,18 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <functional>
 #include <optional>
 #include <span>
-#include <type_traits>
 
 #include "model/model_list.h"
 #include "model/model_point.h"
 #include "platform/dos/find_file.h"
 #include "sbtool/check/field_diagnosis.h"
 #include "sbtool/format/record_format.h"
-#include "sbtool/text/double_chars.h"
 #include "sbtool/text/message.h"
 #include "sbtool/text/slip_correction.h"
 
@@ -21,7 +17,6 @@ namespace sbtool {
 namespace {
 
 using wire::FieldColumns;
-using wire::FieldFault;
 
 constexpr FieldColumns kPointNumber = wire::kPointNumberColumns;
 constexpr std::array<FieldColumns, 2> kLineEnds = wire::kLineEndColumns;
