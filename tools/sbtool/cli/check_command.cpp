@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,10 +30,6 @@ namespace {
 enum class ReportFormat { kHuman, kJson, kSarif };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
-// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
-// with a fault on every line would bury the first one, and cost memory for every finding.
-constexpr int kDefaultMaxDiagnostics = 100;
-
 struct CheckOptions {
   std::vector<std::string> files;
   ReportFormat format = ReportFormat::kHuman;
@@ -41,7 +38,7 @@ struct CheckOptions {
   std::vector<std::string> denied;
   bool fix = false;
   std::string stdin_name;  // the name standard input's model is checked under
-  int max_diagnostics = kDefaultMaxDiagnostics;
+  int max_diagnostics = static_cast<int>(kDefaultMaxDiagnostics);
 };
 
 constexpr int kExitWarnings = 1;
@@ -125,9 +122,15 @@ bool UseColor(ColorChoice choice) {
 
 int Check(const CheckOptions& options) {
   int status = 0;
-  std::vector<CheckedFile> checked;
-  // Human diagnostics go to standard error as a compiler's do, file by file.
+  // Human diagnostics go to standard error as a compiler's do, file by file; the machine
+  // formats to standard output, each file's as soon as it is checked.
   AtomicOutput diagnostics(AtomicOutput::kStandardStream, {}, STDERR_FILENO);
+  AtomicOutput out(AtomicOutput::kStandardStream);
+  std::optional<MachineReport> report;
+  if (options.format != ReportFormat::kHuman)
+    report.emplace(options.format == ReportFormat::kJson ? MachineReport::Format::kJson
+                                                         : MachineReport::Format::kSarif,
+                   [&out](std::string_view text) { out.Write(text); });
   const bool color = UseColor(options.color);
   bool said_fmt = false;
   std::string example_code;  // for the closing hint
@@ -141,7 +144,7 @@ int Check(const CheckOptions& options) {
       HumanReport(result, color,
                   [&diagnostics](std::string_view text) { diagnostics.Write(text); });
     } else {
-      checked.push_back(std::move(result));
+      report->Add(result);
     }
   }
   if (options.format == ReportFormat::kHuman) {
@@ -150,12 +153,7 @@ int Check(const CheckOptions& options) {
           {"`sbtool explain ", example_code, "` tells more about a code, with examples\n"}));
     return diagnostics.Commit().ok() ? status : kExitErrors;
   }
-  AtomicOutput out(AtomicOutput::kStandardStream);
-  if (options.format == ReportFormat::kJson) {
-    JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
-  } else {
-    out.Write(SarifReport(checked));
-  }
+  report->Finish();
   const WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
@@ -167,7 +165,7 @@ int Check(const CheckOptions& options) {
 void AddCheckCommand(CLI::App& app, int& exit_status) {
   CLI::App* check = app.add_subcommand("check", "Explain how model files load");
   auto options = std::make_shared<CheckOptions>();
-  check->add_option("FILE", options->files, "Model files to check; - reads standard input")
+  check->add_option("FILE", options->files, "Model files to check; " + StandardInputHelp())
       ->type_name("")
       ->required();
   AddChoice(*check, "--format", options->format,
