@@ -357,6 +357,38 @@ TEST(SbtoolImportTest, TheMeshReaderOpensOnlyFilesAtOrBelowTheMeshsFolder) {
   }
 }
 
+// The output may be no file the reader opened: not the mesh, and not a glTF's buffer or an
+// OBJ's materials either, which a second import would then read as garbage.
+TEST(SbtoolImportTest, AnOutputThatIsAFileTheMeshNamesIsRefusedAndLeftAsItWas) {
+  const test::TempDir dir;
+  fs::create_directory(dir.path() / "d");
+  const std::string buffer = TriangleBytes();
+  dir.Write("d/tri.bin", buffer);
+  dir.Write("d/ok.gltf", TriangleGltf("tri.bin"));
+  const std::string materials = "newmtl red\nKd 1 0 0\n";
+  dir.Write("d/m.mtl", materials);
+  dir.Write("d/m.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
+  struct Case {
+    const char* mesh;
+    const char* output;
+    const std::string& kept;
+  };
+  for (const Case& c :
+       {Case{"d/ok.gltf", "d/tri.bin", buffer}, Case{"d/m.obj", "d/m.mtl", materials}}) {
+    SCOPED_TRACE(c.output);
+    const auto result = Import(dir.path(), {c.mesh, "-o", c.output});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find(std::string("sbtool import: will not write ") + c.output +
+                              ": it is also an input ("),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadBytes(dir.path() / c.output), c.kept);
+    EXPECT_EQ(EntryCount(dir.path() / "d"), 4u);
+  }
+  // Beside them, the import writes as ever.
+  EXPECT_EQ(Import(dir.path(), {"d/ok.gltf", "-o", "d/Ok.SB"}).exit_code, 0);
+}
+
 TEST(SbtoolImportTest, AReaderThatCrashesOrFailsIsReportedAndSbtoolGoesOn) {
   const test::TempDir dir;
   dir.Write("tri.bin", TriangleBytes());

@@ -39,6 +39,7 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
     result.error = std::move(read.error);
   }
   result.reader_messages = std::move(read.messages);
+  result.files_read = std::move(read.files_read);
   return result;
 }
 

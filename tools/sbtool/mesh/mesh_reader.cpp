@@ -112,10 +112,12 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   // file of the same name it finds instead).
   std::string refusal;
   // The importer owns its file system and deletes it.
-  auto* io = new FolderIoSystem(file.has_parent_path() ? file.parent_path() : ".",
-                                [&refusal](const std::string& reason) {
-                                  if (refusal.empty()) refusal = reason;
-                                });
+  auto* io = new FolderIoSystem(
+      file.has_parent_path() ? file.parent_path() : ".",
+      [&refusal](const std::string& reason) {
+        if (refusal.empty()) refusal = reason;
+      },
+      [&read](const std::filesystem::path& opened) { read.files_read.push_back(opened.string()); });
   importer.SetIOHandler(io);
   const aiScene* scene = nullptr;
   try {

@@ -15,6 +15,9 @@ struct MeshRead {
   std::optional<Mesh> mesh;
   std::string error;                  // when there is no mesh: "cannot read PATH: ..."
   std::vector<std::string> messages;  // "warning: ...", "error: ..."
+  // Every file the reader opened (the mesh, its buffers, its materials), which an output must
+  // not replace.
+  std::vector<std::string> files_read;
 };
 
 // "cannot read PATH: WHY", the error of a mesh that is not read.

@@ -28,8 +28,8 @@ std::string ReaderFailure(const std::string& path, std::string_view why) {
   return CannotRead(path, Message({"the mesh reader failed (", why, ")"}));
 }
 
-// The child's answer on the pipe: the error, the messages, then the mesh if there is one,
-// each a length and its bytes.
+// The child's answer on the pipe: the error, the messages, the files read, then the mesh if
+// there is one, each a length and its bytes.
 class Encoder {
  public:
   void Size(std::uint64_t n) { Bytes(&n, sizeof n); }
@@ -86,6 +86,8 @@ std::string Encode(const MeshRead& read) {
   out.Text(read.error);
   out.Size(read.messages.size());
   for (const std::string& message : read.messages) out.Text(message);
+  out.Size(read.files_read.size());
+  for (const std::string& file : read.files_read) out.Text(file);
   out.Size(read.mesh ? 1 : 0);
   if (read.mesh) {
     out.Vector(read.mesh->positions);
@@ -102,6 +104,10 @@ bool Decode(std::string_view bytes, MeshRead& read) {
   read.messages.resize(count);
   for (std::string& message : read.messages)
     if (!in.Text(message)) return false;
+  if (!in.Size(count) || count > bytes.size()) return false;
+  read.files_read.resize(count);
+  for (std::string& file : read.files_read)
+    if (!in.Text(file)) return false;
   std::uint64_t has_mesh = 0;
   if (!in.Size(has_mesh)) return false;
   if (has_mesh == 1) {
