@@ -16,8 +16,7 @@ std::string_view SkipBlanks(std::string_view text) {
 }
 
 bool StartsWithByteOrderMark(std::string_view head) {
-  return head.starts_with("\xEF\xBB\xBF") || head.starts_with("\xFF\xFE") ||
-         head.starts_with("\xFE\xFF");
+  return head.starts_with("\xEF\xBB\xBF") || StartsAsUtf16(head);
 }
 
 // OBJ has no signature: a text file (a UTF-16 one starts with its byte order mark).
@@ -93,6 +92,10 @@ std::string LowerCase(std::string text) {
 
 }  // namespace
 
+bool StartsAsUtf16(std::string_view head) {
+  return head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+}
+
 std::span<const MeshFormat> MeshFormats() {
   return kFormats;
 }
@@ -120,8 +123,14 @@ const MeshFormat* MeshFormatOf(const std::string& path, std::string_view head,
         format.extensions.end())
       continue;
     if (format.starts_right(head, file_size)) return &format;
+    // A start that may go on past what was looked at (a PLY header) says where the look ended.
+    const std::string within =
+        file_size > head.size()
+            ? Message({" within its first ", std::to_string(kMeshHeadBytes / 1024),
+                       " KiB, all of it that import looks at"})
+            : "";
     error = Message({"it is named as ", format.name, " but does not start as ", format.name,
-                     " does (", format.expected_start, ")"});
+                     " does (", format.expected_start, ")", within});
     return nullptr;
   }
   error =

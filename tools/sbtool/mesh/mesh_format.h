@@ -25,6 +25,9 @@ std::string MeshFormatList();
 // How many bytes of a file's start MeshFormatOf looks at.
 inline constexpr std::size_t kMeshHeadBytes = 64 * 1024;
 
+// Whether `head` starts with a UTF-16 byte order mark: text that no reader of 8-bit text reads.
+bool StartsAsUtf16(std::string_view head);
+
 // The format of the file at `path`, told by its name's ending and confirmed by its first bytes
 // (`head`, up to kMeshHeadBytes of them, of `file_size` in all); nothing, with `error` set to
 // the reason, for any other file.

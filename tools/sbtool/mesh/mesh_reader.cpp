@@ -93,6 +93,14 @@ std::vector<std::unique_ptr<Assimp::BaseImporter>> KeepOnlyReadersOf(Assimp::Imp
   return removed;
 }
 
+// The library's error, unless it is its check that a scene holds a mesh, which is said in
+// words of this tool: a file the reader made nothing of.
+std::string WhyNoScene(std::string_view error) {
+  if (error.find("mNumMeshes is 0") != std::string_view::npos)
+    return "it holds no mesh that import can read";
+  return std::string(error);
+}
+
 }  // namespace
 
 std::string CannotRead(const std::string& path, std::string_view why) {
@@ -135,8 +143,8 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   read.messages = log.Messages();
   if (!refusal.empty()) read.error = CannotRead(path, refusal);
   if (read.error.empty() && scene == nullptr)
-    read.error =
-        CannotRead(path, io->ok() ? importer.GetErrorString() : "its folder cannot be opened");
+    read.error = CannotRead(
+        path, io->ok() ? WhyNoScene(importer.GetErrorString()) : "its folder cannot be opened");
   if (!read.error.empty()) {
     // The error that ended the read is said once, as the error.
     std::erase_if(read.messages, [&](const std::string& message) {

@@ -30,6 +30,9 @@ struct ReaderLimits {
   static constexpr unsigned kDefaultSeconds = 60;
   // The library opens the mesh and the few files it names (buffers, materials).
   static constexpr unsigned kOpenFiles = 64;
+  // The reader's stack, which a file that nests deeply (a glTF's nodes) runs out of: a known
+  // size, so that running out is told from any other crash and said as what it is.
+  static constexpr std::size_t kStackMib = 8;
 
   std::size_t memory_mib = kDefaultMemoryMib;  // address space
   unsigned seconds = kDefaultSeconds;          // both processor and wall-clock time
