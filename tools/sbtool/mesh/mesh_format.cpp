@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "sbtool/mesh/obj_as_stored.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -76,8 +77,9 @@ constexpr std::array<std::string_view, 1> kGltf = {".gltf"};
 constexpr std::array<std::string_view, 1> kGlb = {".glb"};
 
 constexpr std::array kFormats = {
-    MeshFormat{"OBJ", kObj, IsObj, "text"},
-    MeshFormat{"STL", kStl, IsStl, "\"solid\", or a binary STL's size for its triangle count"},
+    MeshFormat{"OBJ", kObj, IsObj, "text", MeshFormat::Vertices::kPerCorner, ReadObjAsStored},
+    MeshFormat{"STL", kStl, IsStl, "\"solid\", or a binary STL's size for its triangle count",
+               MeshFormat::Vertices::kPerCorner},
     MeshFormat{"PLY", kPly, IsPly, "\"ply\" on the first line and a header ending in end_header"},
     MeshFormat{"OFF", kOff, IsOff, "\"OFF\" (or COFF, NOFF, STOFF...) as its first word"},
     MeshFormat{"glTF", kGltf, IsGltf, "a JSON object"},

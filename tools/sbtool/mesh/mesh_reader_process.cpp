@@ -189,7 +189,7 @@ void TellStackOverflow(std::size_t stack_bytes) {
 
 // The child: limits first, then the read; the answer goes to `fd`. Never returns.
 [[noreturn]] void ReadInChild(const std::string& path, const MeshFormat& format,
-                              const ReaderLimits& limits, pid_t parent, int fd) {
+                              const ReaderLimits& limits, bool as_stored, pid_t parent, int fd) {
   // Ended with its parent however that ends (a check closes the race with an early end).
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(1);
@@ -211,7 +211,7 @@ void TellStackOverflow(std::size_t stack_bytes) {
   TellStackOverflow(Limit(RLIMIT_STACK, ReaderLimits::kStackMib * kMib, stack_given.rlim_max));
   std::string answer;
   try {
-    answer = Encode(ReadMesh(path, format));
+    answer = Encode(ReadMesh(path, format, as_stored));
   } catch (const std::bad_alloc&) {
     // Under a limit of the user's (or none), sbtool itself is out of memory, and reports it as
     // anywhere else; under ours, the mesh asked for too much.
@@ -281,7 +281,7 @@ bool ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline, std::str
 
 }  // namespace
 
-MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
+MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool as_stored) {
   MeshRead read;
   std::string head;
   std::size_t size = 0;
@@ -302,7 +302,7 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
   if (child < 0 && errno == ENOMEM) throw std::bad_alloc();
   if (child == 0) {
     ::close(fds[0]);
-    ReadInChild(path, *format, limits, parent, fds[1]);
+    ReadInChild(path, *format, limits, as_stored, parent, fds[1]);
   }
   ::close(fds[1]);
   if (child < 0) {

@@ -45,6 +45,7 @@ struct ReaderLimits {
 // or breaks a limit gives "cannot read PATH: the mesh reader failed (why)". Out of memory under
 // a limit that is not the reader's own (the user's ulimit) is sbtool's, thrown as
 // std::bad_alloc for the command's edge. A signal that ends this process ends the child too.
-MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits);
+// `as_stored` as for ReadMesh.
+MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool as_stored = false);
 
 }  // namespace sbtool
