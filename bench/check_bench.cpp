@@ -11,9 +11,9 @@
 
 #include "full_model.h"
 #include "sbtool/check/checked_file.h"
+#include "sbtool/check/model_check.h"
 #include "sbtool/report/human_report.h"
 #include "sbtool/report/machine_report.h"
-#include "sbtool/check/model_check.h"
 
 namespace {
 

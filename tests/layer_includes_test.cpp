@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 // room of sbtool: demo -> model -> platform, and demo -> platform; inside the platform, the
 // core rooms (dos, machine, present) never include a host, and a host (sdl, web) never includes
 // another. The image room (picture files) builds on the machine and serves the desktop host and
-// the tools.
+// the tools. The files room (the one way to write a file) serves the desktop host and the
+// tools; the browser writes none.
 const std::set<std::string> kCore = {"platform/dos", "platform/machine", "platform/present"};
 
 std::set<std::string> Joined(std::set<std::string> places,
@@ -37,14 +38,15 @@ std::set<std::string> CoreAnd(std::initializer_list<std::string> more) {
 const std::set<std::string> kCheckerBase = CoreAnd({"model", "demo"});
 const std::set<std::string> kChecker =
     Joined(kCheckerBase, {"sbtool/text", "sbtool/io", "sbtool/format", "sbtool/check"});
-const std::set<std::string> kDesktop = Joined(kChecker, {"platform/image"});
+const std::set<std::string> kDesktop = Joined(kChecker, {"platform/image", "platform/files"});
 
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform/dos", {"platform/dos"}},
     {"platform/machine", {"platform/machine", "platform/dos"}},
     {"platform/present", CoreAnd({})},
     {"platform/image", {"platform/image", "platform/machine", "platform/dos"}},
-    {"platform/sdl", CoreAnd({"platform/sdl", "platform/image"})},
+    {"platform/files", {"platform/files", "platform/dos"}},
+    {"platform/sdl", CoreAnd({"platform/sdl", "platform/image", "platform/files"})},
     {"platform/web", CoreAnd({"platform/web"})},
     {"model", CoreAnd({"model"})},
     {"demo", CoreAnd({"model", "demo"})},
@@ -159,7 +161,7 @@ TEST(LayerIncludesTest, NoFileIncludesFromAPlaceItMayNot) {
 // Every room of the platform and of sbtool has its rule, so a new folder cannot slip past
 // the check.
 TEST(LayerIncludesTest, EveryRoomHasARule) {
-  const std::map<std::string, int> kRooms = {{"src/platform", 6}, {"tools/sbtool", 11}};
+  const std::map<std::string, int> kRooms = {{"src/platform", 7}, {"tools/sbtool", 11}};
   for (const auto& [folder, count] : kRooms) {
     const fs::path parent = fs::path(SOURCE_DIR) / folder;
     int rooms = 0;

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = fs::path(DOCS_DIR) / ".." / "data";
+const fs::path kData = fs::path(SOURCE_DIR) / "data";
 
 std::string Contents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/dos/runtime_error.h"
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/model_check.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
 #include "sbtool/cli/option_checks.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/file_bytes.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/report/fix_application.h"
@@ -73,11 +73,11 @@ CheckedFile FixFile(const std::string& file, const CheckOptions& options) {
   if (!fixes) return checked;
   std::string error;
   const std::optional<std::string> bytes = ReadFileBytes(file, error);
-  WriteStatus written;
+  wire::WriteStatus written;
   if (bytes) {
     const std::string fixed = ApplyFixes(*bytes, checked.findings);
     if (fixed == *bytes) return checked;
-    written = WriteWhole(file, fixed);
+    written = wire::WriteWhole(file, fixed);
     if (written.ok()) return CheckWithLevels(file, options);
     error = written.error;
   }
@@ -124,8 +124,8 @@ int Check(const CheckOptions& options) {
   int status = 0;
   // Human diagnostics go to standard error as a compiler's do, file by file; the machine
   // formats to standard output, each file's as soon as it is checked.
-  AtomicOutput diagnostics(AtomicOutput::kStandardStream, {}, STDERR_FILENO);
-  AtomicOutput out(AtomicOutput::kStandardStream);
+  wire::AtomicOutput diagnostics(wire::kStandardStream, {}, STDERR_FILENO);
+  wire::AtomicOutput out(wire::kStandardStream);
   std::optional<MachineReport> report;
   if (options.format != ReportFormat::kHuman)
     report.emplace(options.format == ReportFormat::kJson ? MachineReport::Format::kJson
@@ -154,7 +154,7 @@ int Check(const CheckOptions& options) {
     return diagnostics.Commit().ok() ? status : kExitErrors;
   }
   report->Finish();
-  const WriteStatus written = out.Commit();
+  const wire::WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
   return kExitErrors;

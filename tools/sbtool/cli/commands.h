@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <array>
 
 namespace sbtool {
 
@@ -14,5 +15,12 @@ void AddExplainCommand(CLI::App& app, int& exit_status);
 void AddViewCommand(CLI::App& app, int& exit_status);
 void AddLspCommand(CLI::App& app, int& exit_status);
 void AddExportCommand(CLI::App& app, int& exit_status);
+
+// sbtool's subcommands, in the order its help lists them: a new one is a row here and its own
+// file (with its page in sbtool(1) and its completion).
+inline constexpr std::array kCommands = {
+    AddDumpCommand,    AddCheckCommand, AddRenderCommand, AddFmtCommand,    AddImportCommand,
+    AddExplainCommand, AddViewCommand,  AddLspCommand,    AddExportCommand,
+};
 
 }  // namespace sbtool

@@ -6,9 +6,9 @@
 
 #include "model/model_loader.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/files/atomic_output.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/report/model_json.h"
 
@@ -49,8 +49,8 @@ int Dump(const std::string& file) {
       return kExitFailure;
     }
   }
-  const WriteStatus written =
-      WriteWhole(AtomicOutput::kStandardStream, ModelToJson(model).dump(2) + '\n');
+  const wire::WriteStatus written =
+      wire::WriteWhole(wire::kStandardStream, ModelToJson(model).dump(2) + '\n');
   if (written.ok()) return 0;
   std::cerr << "sbtool dump: " << written.error << '\n';
   return kExitFailure;

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/diagnostic_code.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -45,7 +45,7 @@ int Explain(const std::string& id) {
     std::cerr << "sbtool explain: unknown code '" << id << "'; `sbtool explain` lists them all\n";
     return kExitUnknownCode;
   }
-  const WriteStatus written = WriteWhole(AtomicOutput::kStandardStream, text);
+  const wire::WriteStatus written = wire::WriteWhole(wire::kStandardStream, text);
   if (written.ok()) return 0;
   std::cerr << "sbtool explain: " << written.error << '\n';
   return 2;

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "model/model_loader.h"
+#include "platform/files/atomic_output.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/mesh/model_export.h"
 
 namespace sbtool {
@@ -46,8 +46,8 @@ int Export(const ExportJob& job) {
   }
   const std::filesystem::path input(job.model);
   const std::string name = input.filename().string();
-  const WriteStatus written = WriteWhole(job.output, format->write(model, name),
-                                         std::span<const std::filesystem::path>(&input, 1));
+  const wire::WriteStatus written = wire::WriteWhole(
+      job.output, format->write(model, name), std::span<const std::filesystem::path>(&input, 1));
   if (written.ok()) return 0;
   std::cerr << "sbtool export: " << written.error << '\n';
   return kExitFailure;

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files/atomic_output.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
 #include "sbtool/format/model_format.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/file_bytes.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/report/human_report.h"
@@ -85,11 +85,11 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
   }
   if (options.in_place && !changes) return 0;
   // In place, the file is the output as well as the input on purpose.
-  AtomicOutput out(options.in_place ? std::string_view(file) : AtomicOutput::kStandardStream, {},
-                   STDOUT_FILENO,
-                   options.force ? AtomicOutput::Sharing::kMayBreak : AtomicOutput::Sharing::kKeep);
+  wire::AtomicOutput out(
+      options.in_place ? std::string_view(file) : wire::kStandardStream, {}, STDOUT_FILENO,
+      options.force ? wire::AtomicOutput::Sharing::kMayBreak : wire::AtomicOutput::Sharing::kKeep);
   out.Write(formatted.text);
-  const WriteStatus status = out.Commit();
+  const wire::WriteStatus status = out.Commit();
   if (status.ok()) return 0;
   std::cerr << "sbtool fmt: " << status.error << '\n';
   if (!options.force && status.error.starts_with("will not replace"))

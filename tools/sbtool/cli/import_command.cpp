@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
+#include "platform/files/atomic_output.h"
 #include "sbtool/check/file_name_check.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
 #include "sbtool/cli/option_checks.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/mesh/mesh_format.h"
 #include "sbtool/mesh/mesh_import.h"
 #include "sbtool/text/message.h"
@@ -58,12 +58,11 @@ void Describe(const ImportJob& job, const ImportResult& result) {
 }
 
 int Import(const ImportJob& job) {
-  const std::string target =
-      job.output.empty() ? std::string(AtomicOutput::kStandardStream) : job.output;
+  const std::string target = job.output.empty() ? std::string(wire::kStandardStream) : job.output;
   std::vector<std::filesystem::path> inputs = {job.mesh};
   // An output that is the mesh itself is refused before any work; one that is another file
   // the reader opened (a glTF's buffer, an OBJ's materials), once the reading has said which.
-  if (const AtomicOutput early(target, inputs); !early.ok()) {
+  if (const wire::AtomicOutput early(target, inputs); !early.ok()) {
     std::cerr << "sbtool import: " << early.error() << '\n';
     return kExitError;
   }
@@ -74,13 +73,13 @@ int Import(const ImportJob& job) {
     return kExitError;
   }
   inputs.insert(inputs.end(), result.files_read.begin(), result.files_read.end());
-  AtomicOutput out(target, inputs);
+  wire::AtomicOutput out(target, inputs);
   if (!out.ok()) {
     std::cerr << "sbtool import: " << out.error() << '\n';
     return kExitError;
   }
   out.Write(result.text);
-  if (const WriteStatus status = out.Commit(); !status.ok()) {
+  if (const wire::WriteStatus status = out.Commit(); !status.ok()) {
     std::cerr << "sbtool import: " << status.error << '\n';
     return kExitError;
   }

@@ -56,7 +56,7 @@ class ViewSession {
 
   void Save() {
     std::filesystem::path saved;
-    const WriteStatus written = viewer_.SaveShown(std::filesystem::current_path(), saved);
+    const wire::WriteStatus written = viewer_.SaveShown(std::filesystem::current_path(), saved);
     if (written.ok()) {
       std::cerr << "saved frame " << viewer_.ShownFrame() << " as " << saved.string() << '\n';
     } else {

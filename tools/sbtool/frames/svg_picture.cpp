@@ -59,7 +59,7 @@ std::string SvgOfFrame(std::span<const wire::WireModel> models, const wire::Enla
   return svg;
 }
 
-WriteStatus WriteSvg(AtomicOutput& out, const std::string& svg) {
+wire::WriteStatus WriteSvg(wire::AtomicOutput& out, const std::string& svg) {
   if (out.ok()) out.Write(svg);
   return out.Commit();
 }

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "model/wire_model.h"
+#include "platform/files/atomic_output.h"
+#include "platform/files/write_status.h"
 #include "platform/image/indexed_image.h"
-#include "sbtool/io/atomic_output.h"
-#include "sbtool/io/write_status.h"
 
 namespace sbtool {
 
@@ -17,6 +17,6 @@ namespace sbtool {
 std::string SvgOfFrame(std::span<const wire::WireModel> models, const wire::Enlargement& how);
 
 // Writes `svg` to `out` and commits it.
-WriteStatus WriteSvg(AtomicOutput& out, const std::string& svg);
+wire::WriteStatus WriteSvg(wire::AtomicOutput& out, const std::string& svg);
 
 }  // namespace sbtool

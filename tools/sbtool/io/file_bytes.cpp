@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/dos/run_error_meaning.h"
+#include "platform/dos/system_call.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/text/message.h"
 
@@ -18,14 +19,13 @@ std::optional<std::string> ReadAll(int fd, const std::string& path, std::string&
   std::string bytes;
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const ssize_t got = wire::RetryInterrupted([&] { return ::read(fd, buffer, sizeof buffer); });
     if (got == 0) return bytes;
-    if (got > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(got));
-    } else if (errno != EINTR) {
+    if (got < 0) {
       error = Message({"cannot read ", path, ": ", std::strerror(errno)});
       return std::nullopt;
     }
+    bytes.append(buffer, static_cast<std::size_t>(got));
   }
 }
 

@@ -5,12 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "sbtool/io/atomic_output.h"
+#include "platform/dos/standard_stream.h"
+#include "platform/dos/system_call.h"
 
 namespace sbtool {
 
 bool IsStandardInput(const std::filesystem::path& file) {
-  return file == AtomicOutput::kStandardStream;
+  return file == wire::kStandardStream;
 }
 
 StandardInputStatus ReadStandardInput(std::string& bytes) {
@@ -19,10 +20,10 @@ StandardInputStatus ReadStandardInput(std::string& bytes) {
   for (;;) {
     // One byte past the limit is enough to know that there are more.
     const std::size_t room = kMaxStandardInputBytes + 1 - bytes.size();
-    const ssize_t n = ::read(STDIN_FILENO, chunk, std::min(sizeof chunk, room));
+    const ssize_t n = wire::RetryInterrupted(
+        [&] { return ::read(STDIN_FILENO, chunk, std::min(sizeof chunk, room)); });
     if (n == 0) return status;
     if (n < 0) {
-      if (errno == EINTR) continue;
       status.error = wire::FileErrorFromErrno(errno, wire::error_site::kFileRead);
       return status;
     }

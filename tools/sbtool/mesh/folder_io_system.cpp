@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/system_call.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -34,9 +35,10 @@ class FileStream : public Assimp::IOStream {
     auto* bytes = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < wanted * size) {
-      const ssize_t n =
-          ::pread(fd_, bytes + done, wanted * size - done, static_cast<off_t>(position_ + done));
-      if (n < 0 && errno == EINTR) continue;
+      const ssize_t n = wire::RetryInterrupted([&] {
+        return ::pread(fd_, bytes + done, wanted * size - done,
+                       static_cast<off_t>(position_ + done));
+      });
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }

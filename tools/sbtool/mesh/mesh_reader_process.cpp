@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dos/system_call.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -123,16 +124,6 @@ bool Decode(std::string_view bytes, MeshRead& read) {
   return in.done();
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Lowers a limit; one that is lower already (the user's ulimit) stays. Returns the soft limit
 // in force.
 rlim_t Limit(int resource, rlim_t soft, rlim_t hard) {
@@ -223,7 +214,7 @@ void TellStackOverflow(std::size_t stack_bytes) {
                                      " MiB of memory it may use; --memory-limit raises that"}));
     answer = Encode(read);
   }
-  ::_exit(WriteAll(fd, answer) ? 0 : 1);
+  ::_exit(wire::WriteAll(fd, answer) == 0 ? 0 : 1);
 }
 
 // Why the child ended without an answer.
@@ -251,8 +242,8 @@ bool ReadHead(const std::string& path, std::string& head, std::size_t& size, std
   head.resize(std::min(size, kMeshHeadBytes));
   std::size_t done = 0;
   while (done < head.size()) {
-    const ssize_t n = ::read(fd, head.data() + done, head.size() - done);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        wire::RetryInterrupted([&] { return ::read(fd, head.data() + done, head.size() - done); });
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
@@ -269,11 +260,12 @@ bool ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline, std::str
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd wait{fd, POLLIN, 0};
-    const int ready = ::poll(&wait, 1, static_cast<int>(left.count()));
-    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;  // the deadline is looked at above
-    if (ready < 0) return true;                                 // what came is all there is
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
+    // An interruption, like a wait that ran out, goes round to the deadline's look above.
+    const int ready =
+        wire::RetryInterrupted([&] { return ::poll(&wait, 1, static_cast<int>(left.count())); });
+    if (ready == 0) continue;
+    if (ready < 0) return true;  // what came is all there is
+    const ssize_t n = wire::RetryInterrupted([&] { return ::read(fd, buffer, sizeof buffer); });
     if (n <= 0) return true;
     answer.append(buffer, static_cast<std::size_t>(n));
   }
@@ -316,8 +308,7 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool
   ::close(fds[0]);
   if (timed_out) ::kill(child, SIGKILL);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  wire::RetryInterrupted([&] { return ::waitpid(child, &status, 0); });
   if (timed_out) {
     read.error =
         ReaderFailure(path, Message({"it took longer than ", std::to_string(limits.seconds),

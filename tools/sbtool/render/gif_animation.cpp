@@ -23,7 +23,7 @@ ColorMapObject* StandardColorMap() {
 }
 
 int WriteBytes(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<AtomicOutput*>(gif->UserData);
+  auto* out = static_cast<wire::AtomicOutput*>(gif->UserData);
   return out->Write({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)})
              ? length
              : 0;
@@ -31,7 +31,7 @@ int WriteBytes(GifFileType* gif, const GifByteType* data, int length) {
 
 }  // namespace
 
-GifAnimation::GifAnimation(AtomicOutput& out, int width_px, int height_px)
+GifAnimation::GifAnimation(wire::AtomicOutput& out, int width_px, int height_px)
     : out_(out), width_px_(width_px), height_px_(height_px) {
   if (!out_.ok()) return;
   int gif_error = 0;
@@ -106,7 +106,7 @@ void GifAnimation::WritePixels(const wire::IndexedImage& frame) {
   }
 }
 
-WriteStatus GifAnimation::Finish() {
+wire::WriteStatus GifAnimation::Finish() {
   if (gif_ != nullptr) {
     int gif_error = 0;
     const int result = EGifCloseFile(gif_, &gif_error);  // frees gif_ whatever the result

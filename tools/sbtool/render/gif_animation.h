@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/files/atomic_output.h"
+#include "platform/files/write_status.h"
 #include "platform/image/indexed_image.h"
-#include "sbtool/io/atomic_output.h"
-#include "sbtool/io/write_status.h"
 
 struct GifFileType;
 
@@ -14,7 +14,7 @@ namespace sbtool {
 // not finished leaves `out` uncommitted.
 class GifAnimation {
  public:
-  GifAnimation(AtomicOutput& out, int width_px, int height_px);
+  GifAnimation(wire::AtomicOutput& out, int width_px, int height_px);
   ~GifAnimation();
   GifAnimation(const GifAnimation&) = delete;
   GifAnimation& operator=(const GifAnimation&) = delete;
@@ -27,7 +27,7 @@ class GifAnimation {
   bool ok() const { return out_.ok(); }
 
   // Completes the animation and commits `out`.
-  WriteStatus Finish();
+  wire::WriteStatus Finish();
 
  private:
   void WriteHeader();
@@ -39,7 +39,7 @@ class GifAnimation {
   void Fail(int gif_error);
   void Abandon();
 
-  AtomicOutput& out_;
+  wire::AtomicOutput& out_;
   int width_px_ = 0;
   int height_px_ = 0;
   GifFileType* gif_ = nullptr;

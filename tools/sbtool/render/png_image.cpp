@@ -4,7 +4,7 @@
 
 namespace sbtool {
 
-WriteStatus WritePng(AtomicOutput& out, const wire::IndexedImage& image) {
+wire::WriteStatus WritePng(wire::AtomicOutput& out, const wire::IndexedImage& image) {
   const bool encoded = out.ok() && wire::EncodePng(image, [&out](std::string_view bytes) {
                          return out.Write(bytes);
                        });

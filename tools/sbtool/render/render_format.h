@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sbtool/io/write_status.h"
+#include "platform/files/write_status.h"
 
 namespace sbtool {
 
@@ -20,7 +20,7 @@ struct RenderFormat {
   // Frames 1 to --frames (with --timing); otherwise the one picture after --frame frames.
   bool animated = false;
   // Draws what `job` asks for and writes it.
-  WriteStatus (*write)(const RenderJob& job) = nullptr;
+  wire::WriteStatus (*write)(const RenderJob& job) = nullptr;
 };
 
 std::span<const RenderFormat> RenderFormats();

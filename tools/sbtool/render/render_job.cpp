@@ -10,9 +10,9 @@
 #include "model/model_file_name.h"
 #include "platform/dos/find_file.h"
 #include "platform/dos/run_error_meaning.h"
+#include "platform/files/atomic_output.h"
 #include "sbtool/frames/frame_source.h"
 #include "sbtool/frames/svg_picture.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/render/gif_animation.h"
 #include "sbtool/render/png_image.h"
@@ -46,19 +46,19 @@ std::vector<std::filesystem::path> InputsOf(const RenderJob& job) {
 
 }  // namespace
 
-WriteStatus WritePngFrame(const RenderJob& job) {
+wire::WriteStatus WritePngFrame(const RenderJob& job) {
   std::unique_ptr<FrameSource> source = SourceFor(job);
   while (source->FramesDrawn() < job.frame - 1) source->DrawNext();
   const IndexedImage image = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
-  AtomicOutput out(job.output, InputsOf(job));
+  wire::AtomicOutput out(job.output, InputsOf(job));
   return WritePng(out, image);
 }
 
-WriteStatus WriteSvgFrame(const RenderJob& job) {
+wire::WriteStatus WriteSvgFrame(const RenderJob& job) {
   std::unique_ptr<FrameSource> source = SourceFor(job);
   while (source->FramesDrawn() < job.frame) source->DrawNext();
   const std::string svg = SvgOfFrame(source->Models(), job.enlargement);
-  AtomicOutput out(job.output, InputsOf(job));
+  wire::AtomicOutput out(job.output, InputsOf(job));
   return WriteSvg(out, svg);
 }
 
@@ -66,10 +66,10 @@ WriteStatus WriteSvgFrame(const RenderJob& job) {
 // its run-time error half-way: the output, never committed, is given up on the way out (a
 // file's temporary removed), and a stream is held whole until the end so that it never
 // receives half an animation.
-WriteStatus WriteGifAnimation(const RenderJob& job) {
+wire::WriteStatus WriteGifAnimation(const RenderJob& job) {
   std::unique_ptr<FrameSource> source = SourceFor(job);
   const IndexedImage first = Enlarge(ImageOfPage(source->DrawNext()), job.enlargement);
-  AtomicOutput out(job.output, InputsOf(job));
+  wire::AtomicOutput out(job.output, InputsOf(job));
   out.HoldUntilCommit();
   GifAnimation gif(out, first.width_px, first.height_px);
   gif.AddFrame(first, GifFrameDelayCs(job.timing, 1));
@@ -93,7 +93,7 @@ int RunRenderJob(RenderJob job) {
       return kExitCannotWrite;
     }
   }
-  const WriteStatus status = job.format->write(job);
+  const wire::WriteStatus status = job.format->write(job);
   if (status.ok()) return 0;
   std::fprintf(stderr, "sbtool render: %s\n", status.error.c_str());
   return kExitCannotWrite;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/files/write_status.h"
 #include "platform/image/indexed_image.h"
-#include "sbtool/io/write_status.h"
 #include "sbtool/render/gif_timing.h"
 #include "sbtool/render/render_format.h"
 
@@ -35,8 +35,8 @@ int RunRenderJob(RenderJob job);
 // The formats' writers (RenderFormat::write). A run-time error thrown while drawing leaves
 // no output behind: a still picture is drawn before its file is opened, an animation's
 // output is given up uncommitted.
-WriteStatus WritePngFrame(const RenderJob& job);
-WriteStatus WriteGifAnimation(const RenderJob& job);
-WriteStatus WriteSvgFrame(const RenderJob& job);
+wire::WriteStatus WritePngFrame(const RenderJob& job);
+wire::WriteStatus WriteGifAnimation(const RenderJob& job);
+wire::WriteStatus WriteSvgFrame(const RenderJob& job);
 
 }  // namespace sbtool

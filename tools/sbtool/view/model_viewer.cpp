@@ -7,9 +7,9 @@
 #include "demo/scene.h"
 #include "platform/dos/run_error_meaning.h"
 #include "platform/dos/runtime_error.h"
+#include "platform/files/atomic_output.h"
 #include "platform/image/indexed_image.h"
 #include "sbtool/check/checked_file.h"
-#include "sbtool/io/atomic_output.h"
 #include "sbtool/render/png_image.h"
 #include "sbtool/report/human_report.h"
 
@@ -152,15 +152,15 @@ const wire::Page* ModelViewer::Restart() {
   return Step();
 }
 
-WriteStatus ModelViewer::SaveShown(const std::filesystem::path& dir,
-                                   std::filesystem::path& saved) const {
+wire::WriteStatus ModelViewer::SaveShown(const std::filesystem::path& dir,
+                                         std::filesystem::path& saved) const {
   const std::string stem = file_.stem().string() + "-" + std::to_string(shown_frame_);
   saved = dir / (stem + ".png");
   for (int again = 2; std::filesystem::exists(saved); ++again) {
     saved = dir / (stem + "-" + std::to_string(again) + ".png");
   }
   const std::filesystem::path inputs[] = {file_};
-  AtomicOutput out(saved, inputs);
+  wire::AtomicOutput out(saved, inputs);
   return WritePng(out, wire::Enlarge(wire::ImageOfPage(shown_), wire::Enlargement{}));
 }
 

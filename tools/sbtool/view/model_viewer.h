@@ -10,9 +10,9 @@
 #include "demo/frame_step.h"
 #include "model/model_motion.h"
 #include "model/wire_model.h"
+#include "platform/files/write_status.h"
 #include "platform/machine/graphics.h"
 #include "platform/machine/page.h"
-#include "sbtool/io/write_status.h"
 
 namespace sbtool {
 
@@ -62,7 +62,7 @@ class ModelViewer {
 
   // Saves the picture shown as NAME-N.png (N the frame) in `dir`, byte for byte what
   // `sbtool render FILE --frame N` writes, without replacing a file; returns where.
-  WriteStatus SaveShown(const std::filesystem::path& dir, std::filesystem::path& saved) const;
+  wire::WriteStatus SaveShown(const std::filesystem::path& dir, std::filesystem::path& saved) const;
 
  private:
   using Motion = wire::ModelMotion;

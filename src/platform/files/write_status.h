@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace sbtool {
+namespace wire {
 
-// The outcome of writing an image file: empty when it was written, else what went wrong, as a
+// The outcome of writing a file: empty when it was written, else what went wrong, as a
 // sentence for the user ("cannot write out.png: Permission denied").
 struct WriteStatus {
   std::string error;
@@ -12,4 +12,4 @@ struct WriteStatus {
   bool ok() const { return error.empty(); }
 };
 
-}  // namespace sbtool
+}  // namespace wire

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "sbtool/io/write_status.h"
+#include "platform/dos/standard_stream.h"
+#include "platform/files/write_status.h"
 
-namespace sbtool {
+namespace wire {
 
 // One output of a command, written so that it never lies and never destroys:
 //
@@ -20,7 +21,8 @@ namespace sbtool {
 //   SIGINT, SIGTERM or SIGHUP removes the temporary file and leaves NAME as it was. A symbolic
 //   link is followed: the file it points to is replaced and the link stays. A replaced file
 //   keeps its permission bits; a new one gets 0666 less the umask.
-// - "-" is standard output, and an existing device or FIFO (/dev/stdout, a named pipe) is
+// - "-" (kStandardStream) is standard output, and an existing device or FIFO (/dev/stdout, a named
+// pipe) is
 //   written in place: there is no file to keep, but a failed write is still an error.
 // - A target that is the same file (device and inode) as one of the inputs is refused before
 //   anything is written; "-" among the inputs stands for standard input.
@@ -37,7 +39,8 @@ namespace sbtool {
 //   With Sharing::kKeep, so is a read-only file (that the superuser may write), and one whose
 //   replacement would quietly stop sharing what it shares: one with other hard links, or one
 //   that belongs to another user or group (the renamed file would be the writer's). These
-//   refusals begin "will not replace".
+//   refusals begin "will not replace". With Sharing::kNeverReplace, any file at the name is
+//   refused, even one that appears there while the output is written.
 //
 // The temporary file is created when the first bytes leave the buffer (or at Commit), so that
 // the work before the final write can be interrupted as any work can. While it exists, SIGINT,
@@ -47,11 +50,9 @@ namespace sbtool {
 // thread.
 class AtomicOutput {
  public:
-  // Names standard output as a target or standard input as an input.
-  static constexpr std::string_view kStandardStream = "-";
-
-  // Whether replacing an existing file may leave its hard links, owner or group behind.
-  enum class Sharing { kMayBreak, kKeep };
+  // Whether replacing an existing file may leave its hard links, owner or group behind, or
+  // whether an existing file is never replaced at all (a link at the name is not followed).
+  enum class Sharing { kMayBreak, kKeep, kNeverReplace };
 
   // Opens the output for `target`; ok() tells whether that worked. `standard_output_fd` is
   // where "-" writes (standard output unless the caller has moved it).
@@ -67,6 +68,9 @@ class AtomicOutput {
   // False once anything has failed; error() then says what.
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
+  // The system's error number of the failure, when it was the system's (EEXIST for a name
+  // taken with Sharing::kNeverReplace); 0 otherwise.
+  int error_number() const { return error_number_; }
 
   // Appends `bytes`. False (and nothing more is written) once anything has failed.
   bool Write(std::string_view bytes);
@@ -97,6 +101,7 @@ class AtomicOutput {
   bool OpenTemporary();
   bool Flush();
   bool WriteAll(std::string_view bytes);
+  bool RenameIntoPlace();
   bool Finish();
   void FailWithErrno(int error_number);
   void Abandon();
@@ -124,6 +129,7 @@ class AtomicOutput {
   gid_t group_ = 0;
   std::string buffer_;
   std::string error_;
+  int error_number_ = 0;
 };
 
 // Writes all of `bytes` to `target` as one AtomicOutput and commits it.
@@ -131,4 +137,4 @@ WriteStatus WriteWhole(const std::filesystem::path& target, std::string_view byt
                        std::span<const std::filesystem::path> inputs = {},
                        int standard_output_fd = STDOUT_FILENO);
 
-}  // namespace sbtool
+}  // namespace wire

@@ -1,16 +1,18 @@
-#include "sbtool/io/atomic_output.h"
+#include "platform/files/atomic_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "sbtool/text/message.h"
+#include "platform/dos/standard_stream.h"
+#include "platform/dos/system_call.h"
 
-namespace sbtool {
+namespace wire {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,8 +43,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 // Whether `input` is the file `target` describes; an input that cannot be looked at is not.
 bool IsInput(const fs::path& input, const struct stat& target) {
   struct stat info {};
-  const bool known = input == AtomicOutput::kStandardStream ? ::fstat(STDIN_FILENO, &info) == 0
-                                                            : ::stat(input.c_str(), &info) == 0;
+  const bool known = input == kStandardStream ? ::fstat(STDIN_FILENO, &info) == 0
+                                              : ::stat(input.c_str(), &info) == 0;
   return known && SameFile(info, target);
 }
 
@@ -86,9 +88,11 @@ AtomicOutput::~AtomicOutput() {
 
 void AtomicOutput::Open(std::span<const fs::path> inputs) {
   int error_number = 0;
-  resolved_ = FollowLinks(target_, error_number);
+  const bool never_replace = sharing_ == Sharing::kNeverReplace;
+  resolved_ = never_replace ? target_ : FollowLinks(target_, error_number);
   if (error_number != 0) return FailWithErrno(error_number);
   struct stat info {};
+  if (never_replace && ::lstat(resolved_.c_str(), &info) == 0) return FailWithErrno(EEXIST);
   if (::stat(resolved_.c_str(), &info) != 0) {
     if (errno != ENOENT) return FailWithErrno(errno);
     mode_ = NewFileMode();
@@ -96,8 +100,11 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
   }
   for (const fs::path& input : inputs) {
     if (IsInput(input, info)) {
-      error_ = Message({"will not write ", name_, ": it is also an input (",
-                        input == kStandardStream ? "standard input" : input.string(), ")"});
+      error_ = "will not write ";
+      error_ += name_;
+      error_ += ": it is also an input (";
+      error_ += input == kStandardStream ? std::string("standard input") : input.string();
+      error_ += ")";
       return;
     }
   }
@@ -113,8 +120,9 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
       // Which the superuser may write, but nobody meant to be rewritten.
       if ((info.st_mode & 0222) == 0) return Refuse("it is read-only");
       if (info.st_nlink > 1)
-        return Refuse(Message({"it has ", std::to_string(info.st_nlink),
-                               " hard links, and the new file would be apart from the others"}));
+        return Refuse("it has " +
+                      std::to_string(info.st_nlink)
+                          .append(" hard links, and the new file would be apart from the others"));
       if (::geteuid() != 0 && info.st_uid != ::geteuid())
         return Refuse("it belongs to another user, and the new file would be yours");
     }
@@ -133,7 +141,10 @@ void AtomicOutput::MayCreateBeside() {
 }
 
 void AtomicOutput::Refuse(std::string_view reason) {
-  error_ = Message({"will not replace ", name_, ": ", reason});
+  error_ = "will not replace ";
+  error_ += name_;
+  error_ += ": ";
+  error_ += reason;
 }
 
 bool AtomicOutput::OpenTemporary() {
@@ -142,8 +153,10 @@ bool AtomicOutput::OpenTemporary() {
   // Held from before the file exists, so that no signal can come between its creation and
   // the moment it is known here.
   HoldSignals();
-  std::string pattern =
-      (DirectoryOf(resolved_) / Message({".", resolved_.filename().string(), ".XXXXXX"})).string();
+  std::string name = ".";
+  name += resolved_.filename().string();
+  name += ".XXXXXX";
+  std::string pattern = (DirectoryOf(resolved_) / name).string();
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {
     const int error_number = errno;
@@ -206,25 +219,25 @@ bool AtomicOutput::Flush() {
 
 bool AtomicOutput::WriteAll(std::string_view bytes) {
   if (!OpenTemporary()) return false;
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      FailWithErrno(n < 0 ? errno : EIO);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
+  if (const int error_number = wire::WriteAll(fd_, bytes); error_number != 0) {
+    FailWithErrno(error_number);
+    return false;
   }
   return true;
 }
 
 void AtomicOutput::Fail(std::string_view reason) {
-  if (error_.empty()) error_ = Message({"cannot write ", name_, ": ", reason});
+  if (error_.empty()) {
+    error_ = "cannot write ";
+    error_ += name_;
+    error_ += ": ";
+    error_ += reason;
+  }
   Abandon();
 }
 
 void AtomicOutput::FailWithErrno(int error_number) {
+  if (error_.empty()) error_number_ = error_number;
   Fail(std::strerror(error_number));
 }
 
@@ -264,16 +277,37 @@ bool AtomicOutput::Finish() {
 WriteStatus AtomicOutput::Commit() {
   if (committed_ || !ok() || !Finish()) return {error_};
   if (!temporary_.empty()) {
-    if (::rename(temporary_.c_str(), resolved_.c_str()) != 0) {
-      FailWithErrno(errno);
-      return {error_};
-    }
+    if (!RenameIntoPlace()) return {error_};
     temporary_.clear();
     SyncDirectory(DirectoryOf(resolved_));
   }
   committed_ = true;
   ReleaseSignals();
   return {error_};
+}
+
+bool AtomicOutput::RenameIntoPlace() {
+  if (sharing_ != Sharing::kNeverReplace) {
+    if (::rename(temporary_.c_str(), resolved_.c_str()) == 0) return true;
+    FailWithErrno(errno);
+    return false;
+  }
+  // The name is taken only if it is still free, whoever may have taken it meanwhile.
+  if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, resolved_.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    return true;
+  }
+  if (errno != EINVAL && errno != ENOSYS) {
+    FailWithErrno(errno);
+    return false;
+  }
+  // A file system without that rename: a hard link is made only if the name is free.
+  if (::link(temporary_.c_str(), resolved_.c_str()) != 0) {
+    FailWithErrno(errno);
+    return false;
+  }
+  ::unlink(temporary_.c_str());
+  return true;
 }
 
 WriteStatus WriteWhole(const fs::path& target, std::string_view bytes,
@@ -283,4 +317,4 @@ WriteStatus WriteWhole(const fs::path& target, std::string_view bytes,
   return out.Commit();
 }
 
-}  // namespace sbtool
+}  // namespace wire
