@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev libfast-float-dev libx11-dev
   libxext-dev libxfixes-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libassimp-dev libmeshoptimizer-dev assimp-testmodels
+  libassimp-dev libmeshoptimizer-dev assimp-testmodels f3d
   xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time clang-format shellcheck pyflakes3
   neovim python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
   emscripten chromium python3-websockets python3-markdown eslint

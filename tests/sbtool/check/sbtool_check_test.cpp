@@ -234,12 +234,44 @@ TEST(SbtoolCheckTest, RepeatedWarningsAreCappedAndCounted) {
         << result.err.substr(result.err.size() - 400);
     EXPECT_EQ(result.exit_code, 2);
   }
+  const std::string more =
+      "too many warnings; 16280 more warnings and 16280 notes not shown "
+      "(--max-diagnostics changes the limit)";
   const test::CommandResult sarif = Check({"--format=sarif", "Big.SB"}, dir.path());
   const nlohmann::json run = nlohmann::json::parse(sarif.out)["runs"][0];
   EXPECT_EQ(run["results"].size(), 101U);
   EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"],
-            "Big.SB: too many warnings; 16280 more warnings and 16280 notes not shown "
-            "(--max-diagnostics changes the limit)");
+            "Big.SB: " + more);
+  // JSON: the same diagnostics, and a last one of the file as a whole that counts the rest.
+  const nlohmann::json json =
+      nlohmann::json::parse(Check({"--format=json", "Big.SB"}, dir.path()).out);
+  ASSERT_EQ(json.size(), 102U);
+  EXPECT_EQ(json.back(), nlohmann::json::parse(R"j({"file": "Big.SB", "line": null,
+      "column": null, "end_column": null, "severity": "note", "code": null, "message": ")j" +
+                                               more + R"j(", "notes": [], "fixes": []})j"));
+}
+
+// The line-end fix has an edit for every line: past 65536 lines it is not offered (a note
+// says why), so that a file of any size is checked in memory that does not grow with it.
+TEST(SbtoolCheckTest, TheLineEndFixIsOfferedUpToItsBound) {
+  const test::TempDir dir;
+  for (const std::size_t lines : {std::size_t{65536}, std::size_t{65537}}) {
+    SCOPED_TRACE(lines);
+    dir.Write("Lf.SB", std::string(lines, '\n'));
+    const nlohmann::json json =
+        nlohmann::json::parse(Check({"--format=json", "Lf.SB"}, dir.path()).out);
+    ASSERT_EQ(json.size(), 1U);
+    EXPECT_EQ(json[0]["code"], "SB011");
+    if (lines == 65536) {
+      ASSERT_EQ(json[0]["fixes"].size(), 1U);
+      EXPECT_EQ(json[0]["fixes"][0]["edits"].size(), lines);
+      EXPECT_TRUE(json[0]["notes"].empty());
+    } else {
+      EXPECT_TRUE(json[0]["fixes"].empty());
+      EXPECT_EQ(json[0]["notes"], nlohmann::json::parse(R"j([{"line": null, "column": null,
+          "message": "65537 lines end so, more than the fix-it lists (at most 65536 lines)"}])j"));
+    }
+  }
 }
 
 // The file name decides the box and scale: the big middle box (half 200 x 150) at scale 1

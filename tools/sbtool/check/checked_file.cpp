@@ -24,6 +24,8 @@ std::string WhyUnreadable(const CheckResult& result) {
       return "no such file";
     case CheckResult::Status::kNotRegularFile:
       return "not a regular file (the demo treats it as missing)";
+    case CheckResult::Status::kTooLarge:
+      return StandardInputTooLargeText();
     case CheckResult::Status::kUnreadable:
       break;
     case CheckResult::Status::kChecked:
@@ -35,23 +37,13 @@ std::string WhyUnreadable(const CheckResult& result) {
                   "); the demo would end with run-time error ", code});
 }
 
-CheckResult CheckNamedStandardInput(const std::string& name, std::size_t max_shown) {
-  std::string bytes;
-  const wire::FileError error = ReadStandardInput(bytes);
-  if (!error.Failed()) return CheckModelTextAs(bytes, name, max_shown);
-  CheckResult result;
-  result.status = CheckResult::Status::kUnreadable;
-  result.error = error;
-  return result;
-}
-
 }  // namespace
 
 CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
                       std::size_t max_shown) {
   const bool named_input = IsStandardInput(file) && !stdin_name.empty();
-  CheckResult result = named_input ? CheckNamedStandardInput(stdin_name, max_shown)
-                                   : CheckModelFile(file, max_shown);
+  CheckResult result =
+      named_input ? CheckStandardInput(stdin_name, max_shown) : CheckModelFile(file, max_shown);
   const std::string name = !IsStandardInput(file) ? file : named_input ? stdin_name : "<stdin>";
   CheckedFile checked{name,         std::move(result.findings), result.points,
                       result.lines, result.not_shown,           result.fmt_refuses_line};

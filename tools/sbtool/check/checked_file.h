@@ -30,6 +30,11 @@ struct CheckedFile {
   std::int32_t fmt_refuses_line = 0;
 };
 
+// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
+// with a fault on every line would bury the first one, and cost memory for every finding.
+// Every program that shows diagnostics keeps to it unless told otherwise.
+inline constexpr std::size_t kDefaultMaxDiagnostics = 100;
+
 // Checks the model file `file` ("-" reads standard input) as `sbtool check` does; a file the
 // demo cannot read becomes one finding that says why. Standard input is checked as the file
 // `stdin_name` when one is given (its name's checks and its box), else as a model of no name.

@@ -113,6 +113,8 @@ void RecordChecker::Check(const wire::TextLine& line) {
   last_line_.text = line.text;
   last_line_.length = line.length;
   const std::size_t first = findings_.size();
+  const std::size_t points_before = points_seen_.size();
+  const std::size_t ends_before = undefined_ends_.size();
   CheckShape(line);
   switch (wire::KindOfRecord(line.text)) {
     case wire::RecordKind::kPoint:
@@ -131,8 +133,11 @@ void RecordChecker::Check(const wire::TextLine& line) {
                      InOrder);
   const std::size_t kept = findings_.size();
   KeepShown(first, shown_);
-  if (findings_.size() < kept && wire::KindOfRecord(line.text) != wire::RecordKind::kOther)
-    trimmed_lines_.push_back(line.number);
+  // Only the records that the checks at the end look up again are noted, so that the list
+  // stays within the lists' limits however many lines are skipped.
+  const bool looked_up_again =
+      points_seen_.size() > points_before || undefined_ends_.size() > ends_before;
+  if (findings_.size() < kept && looked_up_again) trimmed_lines_.push_back(line.number);
 }
 
 void RecordChecker::KeepShown(std::size_t first, std::size_t& shown) {
@@ -164,8 +169,13 @@ void RecordChecker::CheckShape(const wire::TextLine& line) {
                  std::to_string(wire::TextLine::kMaxLength), " are read"}));
   last_line_unended_ = line.end == wire::LineEnd::kNone;
   if (line.end != wire::LineEnd::kLf) return;
-  lf_edits_.push_back(Edit{line.number, line.length + 1, 0, "\r"});
-  if (lf_edits_.size() == 1) {
+  ++lf_lines_;
+  if (lf_lines_ <= kMaxLineEndEdits) {
+    lf_edits_.push_back(Edit{line.number, line.length + 1, 0, "\r"});
+  } else if (!lf_edits_.empty()) {
+    lf_edits_ = {};  // too many for one fix: no list, and no memory held for one
+  }
+  if (lf_lines_ == 1) {
     Add(DiagnosticCode::kLfLineEnd, line, line.length + 1, line.length + 1, line.length + 1,
         "line ends with LF alone; it loads, but model files end lines with CR LF "
         "(reported for the first such line only)");
@@ -484,16 +494,20 @@ std::vector<Finding> RecordChecker::Finish() {
   }
   undefined_ends_.clear();
   AddUnusedPoints();
-  if (!lf_edits_.empty()) {
+  const auto lf = std::find_if(findings_.begin(), findings_.end(), [](const Finding& f) {
+    return f.code == DiagnosticCode::kLfLineEnd;
+  });
+  if (lf != findings_.end() && lf_lines_ > kMaxLineEndEdits) {
+    lf->notes.push_back(Note{
+        0, 0,
+        Message({std::to_string(lf_lines_), " lines end so, more than the fix-it lists (at most ",
+                 std::to_string(kMaxLineEndEdits), " lines)"})});
+  } else if (lf != findings_.end()) {
     // As `fmt` writes it: every line ended with CR LF, the last one too.
     if (last_line_unended_ && !stopped_at_ctrl_z_)
       lf_edits_.push_back(Edit{last_line_.number, last_line_.length + 1, 0, "\r\n"});
-    const auto lf = std::find_if(findings_.begin(), findings_.end(), [](const Finding& f) {
-      return f.code == DiagnosticCode::kLfLineEnd;
-    });
-    if (lf != findings_.end())
-      lf->fixes.push_back(
-          Fix{"end every line with CR LF", std::move(lf_edits_), Applicability::kCertain});
+    lf->fixes.push_back(
+        Fix{"end every line with CR LF", std::move(lf_edits_), Applicability::kCertain});
   }
   if (auto reach = reach_.Finish())
     findings_.insert(std::upper_bound(findings_.begin(), findings_.end(), *reach, InOrder),

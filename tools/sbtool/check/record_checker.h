@@ -119,7 +119,12 @@ class RecordChecker {
   std::unordered_map<std::uint64_t, std::int32_t> edge_line_;  // by the points' indexes
   std::optional<std::size_t> last_point_;
   std::vector<UndefinedEnd> undefined_ends_;
+  // The line-end fix lists an edit for every line, so past a bound it is not offered: the
+  // bound keeps a file of any size in flat memory and is well above a full model's records
+  // (2 x 16380) and its comments.
+  static constexpr std::size_t kMaxLineEndEdits = 65536;
   std::vector<Edit> lf_edits_;  // CR before every LF that ends a line alone
+  std::size_t lf_lines_ = 0;    // lines that end with LF alone
   bool last_line_unended_ = false;
   bool stopped_at_ctrl_z_ = false;
   std::size_t max_shown_ = 0;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,10 +32,6 @@ namespace {
 enum class ReportFormat { kHuman, kJson, kSarif };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
-// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
-// with a fault on every line would bury the first one, and cost memory for every finding.
-constexpr int kDefaultMaxDiagnostics = 100;
-
 struct CheckOptions {
   std::vector<std::string> files;
   ReportFormat format = ReportFormat::kHuman;
@@ -45,7 +42,7 @@ struct CheckOptions {
   bool diff = false;       // with --fix: show the change instead of writing it
   bool force = false;      // with --fix: as `fmt -i --force`
   std::string stdin_name;  // the name standard input's model is checked under
-  int max_diagnostics = kDefaultMaxDiagnostics;
+  int max_diagnostics = static_cast<int>(kDefaultMaxDiagnostics);
 };
 
 constexpr int kExitWarnings = 1;
@@ -164,9 +161,15 @@ bool UseColor(ColorChoice choice) {
 
 int Check(const CheckOptions& options) {
   int status = 0;
-  std::vector<CheckedFile> checked;
-  // Human diagnostics go to standard error as a compiler's do, file by file.
+  // Human diagnostics go to standard error as a compiler's do, file by file; the machine
+  // formats to standard output, each file's as soon as it is checked.
   wire::AtomicOutput diagnostics(wire::kStandardStream, {}, STDERR_FILENO);
+  wire::AtomicOutput out(wire::kStandardStream);
+  std::optional<MachineReport> report;
+  if (options.format != ReportFormat::kHuman)
+    report.emplace(options.format == ReportFormat::kJson ? MachineReport::Format::kJson
+                                                         : MachineReport::Format::kSarif,
+                   [&out](std::string_view text) { out.Write(text); });
   const bool color = UseColor(options.color);
   bool said_fmt = false;
   std::string example_code;  // for the closing hint
@@ -182,7 +185,7 @@ int Check(const CheckOptions& options) {
     if (options.format == ReportFormat::kHuman) {
       HumanReport(result, color, say);
     } else {
-      checked.push_back(std::move(result));
+      report->Add(result);
     }
   }
   if (options.format == ReportFormat::kHuman) {
@@ -196,12 +199,7 @@ int Check(const CheckOptions& options) {
     std::cerr << "sbtool check: " << shown.error << '\n';
     return kExitErrors;
   }
-  wire::AtomicOutput out(wire::kStandardStream);
-  if (options.format == ReportFormat::kJson) {
-    JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
-  } else {
-    out.Write(SarifReport(checked));
-  }
+  report->Finish();
   const wire::WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
@@ -213,7 +211,7 @@ int Check(const CheckOptions& options) {
 void AddCheckCommand(CLI::App& app, int& exit_status) {
   CLI::App* check = app.add_subcommand("check", "Explain how model files load");
   auto options = std::make_shared<CheckOptions>();
-  check->add_option("FILE", options->files, "Model files to check; - reads standard input")
+  check->add_option("FILE", options->files, "Model files to check; " + StandardInputHelp())
       ->type_name("")
       ->required();
   AddChoice(*check, "--format", options->format,

@@ -12,6 +12,7 @@
 #include "sbtool/cli/in_place_rewrite.h"
 #include "sbtool/format/model_format.h"
 #include "sbtool/io/file_bytes.h"
+#include "sbtool/io/standard_input.h"
 #include "sbtool/report/human_report.h"
 #include "sbtool/report/unified_diff.h"
 #include "sbtool/text/source_lines.h"
@@ -111,7 +112,7 @@ void AddFmtCommand(CLI::App& app, int& exit_status) {
   CLI::App* fmt = app.add_subcommand(
       "fmt", "Write every record's fields in the columns the demo reads them from");
   auto options = std::make_shared<FmtOptions>();
-  fmt->add_option("FILE", options->files, "Model files to format; - for standard input")
+  fmt->add_option("FILE", options->files, "Model files to format; " + StandardInputHelp())
       ->required();
   CLI::Option* check = fmt->add_flag("--check", options->check,
                                      "Change nothing; exit with 1 when a file would change");
