@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+#include <wayland-client.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +36,16 @@ bool X11Info(SDL_Window* window, SDL_SysWMinfo& info) {
 int WindowConnectionFd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   if (SDL_SysWMinfo info; X11Info(window, info)) return ConnectionNumber(info.info.x11.display);
-#else
-  (void)window;
 #endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+      info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display != nullptr) {
+    return wl_display_get_fd(info.info.wl.display);
+  }
+#endif
+  (void)window;
   return -1;
 }
 

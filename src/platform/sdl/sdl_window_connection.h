@@ -6,7 +6,7 @@ union SDL_Event;
 namespace wire {
 
 // The file descriptor of the window system connection that brings `window` its events, so that
-// a sleep can end when one arrives; -1 where it is not an X11 window.
+// a sleep can end when one arrives; -1 where it is neither an X11 nor a Wayland window.
 int WindowConnectionFd(SDL_Window* window);
 
 // Another X client may destroy the window (as `xdotool windowclose` does). The requests that
