@@ -251,10 +251,12 @@ TEST_F(WaylandE2eTest, TheDemoNamesItsAppIdAndDamagesOnlyWhatChanged) {
   const std::string log = Errors();
   EXPECT_NE(log.find("set_app_id(\"" + std::string(kAppId) + "\")"), std::string::npos);
 
-  // The window's surface is the one given the xdg_surface role.
+  // The pictures go to a sub-surface of the window's.
   std::smatch match;
   ASSERT_TRUE(std::regex_search(
-      log, match, std::regex(R"(get_xdg_surface\(new id xdg_surface@\d+, wl_surface@(\d+)\))")));
+      log, match,
+      std::regex(
+          R"(get_subsurface\(new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@\d+\))")));
   const std::string surface = "wl_surface@" + match[1].str() + ".";
   const std::regex damage(R"(damage_buffer\((-?\d+), (-?\d+), (\d+), (\d+)\))");
   std::istringstream lines(log);
@@ -293,20 +295,24 @@ class WaylandDesktopTest : public WaylandE2eTest {
 // As on X11: the pointer shows while it moves over the window, and goes after two seconds still.
 TEST_F(WaylandDesktopTest, ThePointerHidesAfterTwoSecondsStillAndShowsWhenItMoves) {
   test::TempDir empty;
-  ASSERT_NO_FATAL_FAILURE(Start({WIREDEMO_EXE}, empty.path(), kDarkGrey, 640 * 480 - 1));
-  // The window is where the shell put it: its top left is the first dark grey pixel.
+  // Most of the window: the pointer may stand in front of it.
+  ASSERT_NO_FATAL_FAILURE(Start({WIREDEMO_EXE}, empty.path(), kDarkGrey, 640 * 480 * 9 / 10));
+  // The window is where the shell put it: its top left starts the first long run of dark grey
+  // (the shell's panel and background hold a few such pixels of their own).
   const std::optional<Picture> shot = weston_.Screenshot();
   ASSERT_TRUE(shot);
   int left = -1;
   int top = -1;
   for (int y = 0; y < shot->height && top < 0; ++y) {
-    for (int x = 0; x < shot->width && top < 0; ++x) {
-      if (Same(shot->At(x, y), kDarkGrey)) {
-        left = x;
+    for (int x = 0, run = 0; x < shot->width && top < 0; ++x) {
+      run = Same(shot->At(x, y), kDarkGrey) ? run + 1 : 0;
+      if (run == 600) {
+        left = x + 1 - run;
         top = y;
       }
     }
   }
+  ASSERT_GE(top, 0) << "no window found on the output";
   auto wait_for = [this](const std::string& state, Clock::duration timeout) {
     return WaitFor([&] { return weston_.Seat("pointer") == state; }, timeout);
   };

@@ -4,7 +4,8 @@
 //   key CODE        press and release the key of Linux input code CODE    -> ok
 //   move X Y        the pointer to output position X, Y                    -> ok
 //   click BUTTON    press and release the button of Linux input code BUTTON -> ok
-//   pointer         whether the pointer shows an image                      -> shown | blank
+//   pointer         what the pointer shows over the surface it is on: the image of that
+//                   surface's client (shown), none of its own (blank), or it is on none (away)
 // Weston's own test seat is not part of its packages; this is the little of it the tests need.
 extern "C" {
 #include <libweston/libweston.h>
@@ -65,9 +66,17 @@ std::string Perform(TestSeat& test, const std::string& line) {
     return "ok";
   }
   if (line == "pointer") {
-    // A client that hides the pointer sets no image: the seat then has no sprite.
+    // A client that hides the pointer sets no image: the seat then has no sprite. Until the
+    // client under the pointer sets one, the image is still another client's.
     const weston_pointer* pointer = weston_seat_get_pointer(seat);
-    return pointer != nullptr && pointer->sprite != nullptr ? "shown" : "blank";
+    if (pointer == nullptr || pointer->focus == nullptr) return "away";
+    auto client = [](const weston_view* view) {
+      return view->surface->resource != nullptr ? wl_resource_get_client(view->surface->resource)
+                                                : nullptr;
+    };
+    const bool own =
+        pointer->sprite != nullptr && client(pointer->sprite) == client(pointer->focus);
+    return own ? "shown" : "blank";
   }
   return "unknown command";
 }
