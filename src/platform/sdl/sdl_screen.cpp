@@ -467,6 +467,8 @@ void SdlScreen::SetTitle(const char* title) {
 
 void SdlScreen::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Where fullscreen cannot be had, the window stays as it is, and so does its picture.
+  if (!full && !FullscreenOffered(window_)) return;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 

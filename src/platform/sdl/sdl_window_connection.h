@@ -26,6 +26,11 @@ void* WindowSystemConnection(SDL_Window* window);
 // handled before that.
 void FinishRequests(void* connection);
 
+// Whether the window system can make `window` fullscreen: on X11, whether a window manager runs
+// that offers the fullscreen state (without one, asking for it changes nothing but SDL's idea of
+// the window's size). Elsewhere, true: the compositor answers the request itself.
+bool FullscreenOffered(SDL_Window* window);
+
 // Whether `event` is the window system's word that `window` no longer exists.
 bool IsWindowDestroyed(const SDL_Event& event, SDL_Window* window);
 
