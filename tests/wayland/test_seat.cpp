@@ -1,6 +1,7 @@
 // A Weston module for the tests: a seat with a keyboard and a pointer on a compositor whose
 // backend has none (the headless one), driven through a socket whose descriptor the test hands
-// over in WIRE_TEST_SEAT_FD. One command a line, one answer a line:
+// over in WIRE_TEST_SEAT_FD (without it, a seat only: what a benchmark needs). One command a
+// line, one answer a line:
 //   key CODE        press and release the key of Linux input code CODE    -> ok
 //   move X Y        the pointer to output position X, Y                    -> ok
 //   click BUTTON    press and release the button of Linux input code BUTTON -> ok
@@ -99,15 +100,16 @@ int OnReadable(int fd, uint32_t mask, void* data) {
 }  // namespace
 
 extern "C" WL_EXPORT int wet_module_init(struct weston_compositor* compositor, int*, char*[]) {
-  const char* fd_text = std::getenv("WIRE_TEST_SEAT_FD");
-  if (fd_text == nullptr) return -1;
+  // Lives as long as the compositor.
   auto* test = new TestSeat;
-  test->fd = std::atoi(fd_text);
-  // The clients Weston starts itself must not hold the test's socket open.
-  fcntl(test->fd, F_SETFD, FD_CLOEXEC);
   weston_seat_init(&test->seat, compositor, "default");
   if (weston_seat_init_keyboard(&test->seat, nullptr) < 0) return -1;
   if (weston_seat_init_pointer(&test->seat) < 0) return -1;
+  const char* fd_text = std::getenv("WIRE_TEST_SEAT_FD");
+  if (fd_text == nullptr) return 0;
+  test->fd = std::atoi(fd_text);
+  // The clients Weston starts itself must not hold the test's socket open.
+  fcntl(test->fd, F_SETFD, FD_CLOEXEC);
   wl_event_loop_add_fd(wl_display_get_event_loop(compositor->wl_display), test->fd,
                        WL_EVENT_READABLE, OnReadable, test);
   return 0;
