@@ -69,7 +69,7 @@ ticks_per_s=$(getconf CLK_TCK)
 measure_run() {
   local out=$1
   cd "$root/models"
-  "$build/src/demo/wiredemo" 2>>"$work/demo.log" &
+  "$build/src/demo/wiredemo" >/dev/null 2>>"$work/demo.log" &
   demo_pid=$!
   cd "$root"
   sleep "$settle_s"

@@ -314,8 +314,8 @@ SDL_Surface* SdlScreen::DrawingSurface() {
 void SdlScreen::SendWholeSurface() {
   if (!wayland_) {
     SDL_UpdateWindowSurface(window_);
-  } else if (!wayland_->SendWhole()) {
-    unsent_ = true;
+  } else {
+    unsent_ = !wayland_->SendWhole();
   }
 }
 
