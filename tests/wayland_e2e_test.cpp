@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/machine/palette.h"
@@ -185,6 +186,14 @@ class WaylandE2eTest : public testing::Test {
     return differing;
   }
 
+  // Pauses the demo and saves the picture shown into `pictures`; its frame, or -1.
+  long PauseAndSave(const std::filesystem::path& pictures) {
+    weston_.PressKey(test::kKeyPause);
+    weston_.PressKey(test::kKeyPrintScreen);
+    WaitFor([&] { return NewestFrame(pictures) > 0; }, kExitTimeout);
+    return NewestFrame(pictures);
+  }
+
   std::string Errors() const { return test::ReadBytes(errors_.path() / "stderr"); }
 
   test::TempDir errors_;
@@ -290,6 +299,19 @@ TEST_F(WaylandE2eTest, TheDemoNamesItsAppIdAndDamagesOnlyWhatChanged) {
 class WaylandDesktopTest : public WaylandE2eTest {
  protected:
   WaylandDesktopTest() : WaylandE2eTest(1024, 768, "desktop-shell.so") {}
+
+  // The window is where the shell put it: its top left starts the first long run of dark grey
+  // (the shell's panel and background hold a few such pixels of their own). -1, -1: not found.
+  std::pair<int, int> WindowTopLeft() {
+    const std::optional<Picture> shot = weston_.Screenshot();
+    for (int y = 0; shot && y < shot->height; ++y) {
+      for (int x = 0, run = 0; x < shot->width; ++x) {
+        run = Same(shot->At(x, y), kDarkGrey) ? run + 1 : 0;
+        if (run == 600) return {x + 1 - run, y};
+      }
+    }
+    return {-1, -1};
+  }
 };
 
 // As on X11: the pointer shows while it moves over the window, and goes after two seconds still.
@@ -297,21 +319,7 @@ TEST_F(WaylandDesktopTest, ThePointerHidesAfterTwoSecondsStillAndShowsWhenItMove
   test::TempDir empty;
   // Most of the window: the pointer may stand in front of it.
   ASSERT_NO_FATAL_FAILURE(Start({WIREDEMO_EXE}, empty.path(), kDarkGrey, 640 * 480 * 9 / 10));
-  // The window is where the shell put it: its top left starts the first long run of dark grey
-  // (the shell's panel and background hold a few such pixels of their own).
-  const std::optional<Picture> shot = weston_.Screenshot();
-  ASSERT_TRUE(shot);
-  int left = -1;
-  int top = -1;
-  for (int y = 0; y < shot->height && top < 0; ++y) {
-    for (int x = 0, run = 0; x < shot->width && top < 0; ++x) {
-      run = Same(shot->At(x, y), kDarkGrey) ? run + 1 : 0;
-      if (run == 600) {
-        left = x + 1 - run;
-        top = y;
-      }
-    }
-  }
+  const auto [left, top] = WindowTopLeft();
   ASSERT_GE(top, 0) << "no window found on the output";
   auto wait_for = [this](const std::string& state, Clock::duration timeout) {
     return WaitFor([&] { return weston_.Seat("pointer") == state; }, timeout);
@@ -323,6 +331,35 @@ TEST_F(WaylandDesktopTest, ThePointerHidesAfterTwoSecondsStillAndShowsWhenItMove
   EXPECT_GE(Clock::now() - moved, 1500ms) << "hidden too soon";
   weston_.Seat("move " + std::to_string(left + 200) + " " + std::to_string(top + 150));
   EXPECT_TRUE(wait_for("shown", 2s)) << "the pointer did not come back with its motion";
+  weston_.PressKey(test::kKeySpace);
+  EXPECT_EQ(program_->WaitExit(kExitTimeout), 0) << Errors();
+}
+
+// Fullscreen, the window gets new buffers of the output's size, and shows the whole picture in
+// them exactly.
+TEST_F(WaylandDesktopTest, ADoubleClickShowsTheWholePictureFullscreen) {
+  test::TempDir pictures;
+  ASSERT_NO_FATAL_FAILURE(Start({WIREDEMO_EXE}, MODELS_DIR, kDarkGrey, 640 * 480 / 2,
+                                {"XDG_PICTURES_DIR=" + pictures.path().string()}));
+  const auto [left, top] = WindowTopLeft();
+  ASSERT_GE(top, 0) << "no window found on the output";
+  weston_.Seat("move " + std::to_string(left + 100) + " " + std::to_string(top + 100));
+  weston_.Seat("click 272");  // the left button, twice
+  weston_.Seat("click 272");
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        const std::optional<Picture> shot = weston_.Screenshot();
+        return shot && Same(shot->At(0, 0), kDarkGrey) && Same(shot->At(1023, 767), kDarkGrey);
+      },
+      kChangeTimeout))
+      << "not fullscreen: the output's corners are not the picture's";
+  const long frame = PauseAndSave(pictures.path());
+  ASSERT_GT(frame, 0) << Errors();
+  const std::optional<Page> page = RenderedPage(MODELS_DIR, frame);
+  ASSERT_TRUE(page) << "sbtool render --frame " << frame;
+  EXPECT_EQ(DifferingWhenShown(WindowPicture(*page, Look::kSmooth, 1024, 768)), 0u)
+      << "frame " << frame;
+  weston_.PressKey(test::kKeySpace);
   weston_.PressKey(test::kKeySpace);
   EXPECT_EQ(program_->WaitExit(kExitTimeout), 0) << Errors();
 }
