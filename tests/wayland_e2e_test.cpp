@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -261,25 +261,31 @@ TEST_F(WaylandE2eTest, TheDemoNamesItsAppIdAndDamagesOnlyWhatChanged) {
   EXPECT_NE(log.find("set_app_id(\"" + std::string(kAppId) + "\")"), std::string::npos);
 
   // The pictures go to a sub-surface of the window's.
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(
-      log, match,
-      std::regex(
-          R"(get_subsurface\(new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@\d+\))")));
-  const std::string surface = "wl_surface@" + match[1].str() + ".";
-  const std::regex damage(R"(damage_buffer\((-?\d+), (-?\d+), (\d+), (\d+)\))");
+  const std::string subsurface = "get_subsurface(new id wl_subsurface@";
+  const std::size_t made = log.find(subsurface);
+  ASSERT_NE(made, std::string::npos) << "no sub-surface";
+  unsigned surface_id = 0;
+  ASSERT_EQ(std::sscanf(log.c_str() + made + subsurface.size(), "%*u, wl_surface@%u", &surface_id),
+            1);
+  const std::string surface = "wl_surface@" + std::to_string(surface_id) + ".";
   std::istringstream lines(log);
   std::string line;
   long long frame_area = 0;
   std::vector<long long> areas;  // damaged pixels per commit of a buffer
   bool attached = false;
   while (std::getline(lines, line)) {
-    if (line.find(" -> " + surface) == std::string::npos) continue;
-    if (line.find(surface + "attach(wl_buffer@") != std::string::npos) attached = true;
-    if (std::regex_search(line, match, damage)) {
-      frame_area += std::stoll(match[3].str()) * std::stoll(match[4].str());
+    const std::size_t request = line.find(" -> " + surface);
+    if (request == std::string::npos) continue;
+    const std::string call = line.substr(request + 4 + surface.size());
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    if (call.starts_with("attach(wl_buffer@")) attached = true;
+    if (std::sscanf(call.c_str(), "damage_buffer(%d, %d, %d, %d)", &x, &y, &w, &h) == 4) {
+      frame_area += static_cast<long long>(w) * h;
     }
-    if (line.find(surface + "commit()") != std::string::npos && attached) {
+    if (call.starts_with("commit()") && attached) {
       areas.push_back(frame_area);
       frame_area = 0;
       attached = false;

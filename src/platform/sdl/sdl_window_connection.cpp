@@ -65,10 +65,14 @@ bool FullscreenOffered(SDL_Window* window) {
   Display* display = info.info.x11.display;
   const Window root = DefaultRootWindow(display);
   // A window manager that follows the desktop conventions names a window of its own on the
-  // root window and lists the fullscreen state among those it supports.
+  // root window, which names itself too (one that has gone may leave the root's word behind),
+  // and lists the fullscreen state among those it supports.
   const std::vector<unsigned long> check =
       WindowProperty(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
-  if (check.empty()) return false;
+  if (check.empty() ||
+      WindowProperty(display, check[0], "_NET_SUPPORTING_WM_CHECK", XA_WINDOW) != check) {
+    return false;
+  }
   const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
   const std::vector<unsigned long> supported =
       WindowProperty(display, root, "_NET_SUPPORTED", XA_ATOM);
