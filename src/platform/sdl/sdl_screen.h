@@ -12,6 +12,7 @@
 #include "platform/present/picture_scaler.h"
 #include "platform/present/screen_layout.h"
 #include "platform/sdl/sdl_given_window.h"
+#include "platform/sdl/sdl_wayland_surface.h"
 
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 struct SDL_Window;
@@ -84,6 +85,13 @@ class SdlScreen {
   void UploadChanges(const Page& page);
   void PresentRendered(const Page& page);
   void PresentToSurface(const Page& page);
+  // The picture the surface path draws into: the window surface, or on Wayland the picture
+  // sent from shared memory.
+  SDL_Surface* DrawingSurface();
+  void SendWholeSurface();
+  // Sends the update_rects_ of the surface.
+  void SendSurfaceRects();
+  void ShowBlack(SDL_Surface* surface);
   // Keeps what the window shows now, after a whole update or the changes_.
   void NoteShown(const Page& page);
   void ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box);
@@ -100,6 +108,10 @@ class SdlScreen {
   int prescale_w_ = 0;
   int prescale_h_ = 0;
   std::unique_ptr<PictureScaler> scaler_;
+  std::unique_ptr<WaylandSurface> wayland_;
+  // The compositor held every buffer at the last send: the picture drawn is not shown yet.
+  bool unsent_ = false;
+  std::vector<PixelRect> wayland_rects_;
   // The picture before conversion, for window surfaces in another pixel format.
   std::vector<std::uint32_t> converted_;
   bool video_started_ = false;
