@@ -33,8 +33,10 @@ tar -C "$out" --exclude="wiredemo-$upstream/debian" --sort=name --owner=0 --grou
 mkdir "$source_copy/build"
 printf '\0\1' > "$source_copy/build/left-by-a-tree-build"
 
+# terse: debhelper leaves out each compiler's command line (hundreds of characters each), so
+# that the log reads in a terminal; the package is built the same.
 jobs=${WIREDEMO_JOBS:-$(nproc)}
-(cd "$source_copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
+(cd "$source_copy" && DEB_BUILD_OPTIONS="terse parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
   dpkg-buildpackage -us -uc)
 
 changes=$(ls "$out"/wiredemo_"$version"_*.changes)
