@@ -20,7 +20,7 @@ demo_packages=(
 rest_packages=(
   clang libclang-rt-14-dev libxext-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev assimp-testmodels
-  xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time
+  xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time clang-format shellcheck pyflakes3
   neovim man-db groff-base desktop-file-utils appstream bash-completion
   emscripten chromium python3-websockets python3-markdown eslint
   dpkg-dev debhelper fakeroot lintian autopkgtest piuparts debootstrap

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "sbtool/model_check.h"
-#include "sbtool/model_format.h"
+#include "sbtool/check/model_check.h"
+#include "sbtool/format/model_format.h"
 
 namespace {
 
