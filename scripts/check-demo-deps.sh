@@ -60,7 +60,7 @@ display=":$(head -1 "$work/display")"
 mkdir -p "$chroot_dir/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$chroot_dir/tmp/.X11-unix"
 
-in_chroot dpkg-query -W -f='${Package}\n' | sort >"$work/before"
+in_chroot dpkg-query -W -f="\${Package}\n" | sort >"$work/before"
 in_chroot apt-get clean
 echo "== run-demo.sh in a fresh Debian 12 chroot (display $display)"
 in_chroot env DISPLAY="$display" WIREDEMO_JOBS="${WIREDEMO_JOBS:-$(nproc)}" /src/scripts/run-demo.sh \
@@ -112,10 +112,10 @@ if [ "$no_display_exit" -ne 1 ] || [[ $no_display != "BGI Error: Graphics not in
   exit 1
 fi
 
-in_chroot dpkg-query -W -f='${Package}\n' | sort >"$work/after"
+in_chroot dpkg-query -W -f="\${Package}\n" | sort >"$work/after"
 new=$(comm -13 "$work/before" "$work/after")
 count=$(echo "$new" | wc -l)
-installed_kib=$(echo "$new" | xargs -r chroot "$chroot_dir" dpkg-query -W -f='${Installed-Size}\n' |
+installed_kib=$(echo "$new" | xargs -r chroot "$chroot_dir" dpkg-query -W -f="\${Installed-Size}\n" |
   awk '{ s += $1 } END { print s }')
 download_bytes=$(find "$chroot_dir/var/cache/apt/archives" -name '*.deb' -printf '%s\n' |
   awk '{ s += $1 } END { print s }')
@@ -125,8 +125,9 @@ awk -v count="$count" -v download="$download_bytes" -v installed="$installed_kib
          count, download / 1e6, installed * 1024 / 1e6 }'
 
 # The rest, as apt would fetch and install it on top of the demo's.
-rest=$(in_chroot apt-get install --no-install-recommends --assume-no \
-  $("$root/scripts/install-deps.sh" --list) 2>/dev/null || true)
+mapfile -t all_packages < <("$root/scripts/install-deps.sh" --list)
+rest=$(in_chroot apt-get install --no-install-recommends --assume-no "${all_packages[@]}" \
+  2>/dev/null || true)
 echo "$rest" | awk '
   / newly installed/ { for (i = 1; i < NF; i++) if ($(i + 1) == "newly") count = $i }
   /^Need to get/ { download = $4 " " $5 }

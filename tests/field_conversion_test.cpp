@@ -16,7 +16,7 @@ namespace {
 // A row's name: its field, letters and digits as they are, a blank as _ and the other
 // characters as words, so that the test's name says which text it converts.
 std::string FieldName(std::string_view field) {
-  constexpr std::size_t kMaxLength = 40;
+  constexpr std::size_t kMaxLength = 24;
   std::string name;
   for (const char c : field) {
     if (std::isalnum(static_cast<unsigned char>(c))) {
