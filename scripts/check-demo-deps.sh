@@ -7,8 +7,9 @@
 # key must end the demo with exit code 0. Then `wiredemo --help` must name the tree's models,
 # and a start without a display must fail as the demo does (exit 1). Prints how many packages
 # run-demo.sh installed, their download and installed size, and apt's figures for the rest,
-# which scripts/run-tests.sh would install on top (without installing them). Needs root and the Debian mirror,
-# and takes a few minutes, so the CI run (scripts/run-tests.sh) leaves it out.
+# which scripts/run-tests.sh would install on top (without installing them). Needs root and
+# the Debian mirror, which the CI run (scripts/run-tests.sh) does not ask for, so it leaves
+# this out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

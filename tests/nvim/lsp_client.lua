@@ -6,9 +6,12 @@
 vim.o.runtimepath = os.getenv('EDITOR_FILES') .. ',' .. vim.env.VIMRUNTIME
 vim.o.packpath = vim.env.VIMRUNTIME
 vim.cmd('filetype on')
+-- Read a second time, as with the package's copy and a source tree's both in the path: the
+-- file still gets its type, and its server, once.
+vim.cmd('source ' .. os.getenv('EDITOR_FILES') .. '/ftdetect/sbmodel.vim')
 vim.cmd('syntax on')
 
-local result = {}
+local result = { clients = 0 }
 -- The version of the document each publish of diagnostics was made for: an edit is only
 -- answered when the server has published for the buffer's newest version.
 local published_version = nil
@@ -32,6 +35,7 @@ vim.api.nvim_create_autocmd('FileType', {
       },
     })
     vim.lsp.buf_attach_client(args.buf, client)
+    result.clients = result.clients + 1
   end,
 })
 
