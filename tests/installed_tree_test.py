@@ -103,7 +103,6 @@ if PACKAGE_ROOT:
     DOCS |= {"share/doc/%s/%s%s" % (package, Path(page).name,
                                     ".gz" if (SOURCE_DIR / page).stat().st_size > 4096 else "")
              for package in PACKAGES for page in PAGES[package]}
-    DOCS |= {"share/lintian/overrides/" + package for package in PACKAGES}
     CHANGELOG = "share/doc/wiredemo/changelog.gz"
     MAN_SUFFIX = ".gz"
 else:
