@@ -63,8 +63,7 @@ CheckedFile CheckText(const std::string& file, std::string_view bytes, std::size
                      result.lines, result.not_shown,           result.fmt_refuses_line};
 }
 
-std::string NotShownText(const CheckedFile& file) {
-  const SeverityCounts& more = file.not_shown;
+std::string NotShownText(const SeverityCounts& more) {
   if (more.warnings + more.notes == 0) return {};
   const auto count = [](std::size_t n, std::string_view noun) {
     return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});

@@ -71,6 +71,9 @@ inline SeverityCounts CountSeverities(const CheckedFile& file) {
 
 // "too many warnings; 99900 more not shown (--max-diagnostics changes the limit)", or empty
 // when everything was shown.
-std::string NotShownText(const CheckedFile& file);
+std::string NotShownText(const SeverityCounts& not_shown);
+inline std::string NotShownText(const CheckedFile& file) {
+  return NotShownText(file.not_shown);
+}
 
 }  // namespace sbtool
