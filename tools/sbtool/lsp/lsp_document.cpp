@@ -301,8 +301,9 @@ Json LspDocument::CodeActions(std::size_t first, std::size_t last) const {
          {"kind", "source.fixAll"},
          {"edit",
           {{"changes",
-            {{uri_, Json::array({{{"range", WholeRange()},
-                                  {"newText", ApplyFixes(text_.bytes(), result_.findings).text}}})}}}}}});
+            {{uri_,
+              Json::array({{{"range", WholeRange()},
+                            {"newText", ApplyFixes(text_.bytes(), result_.findings).text}}})}}}}}});
   return actions;
 }
 
