@@ -184,6 +184,47 @@ TEST(SbtoolLspTest, AMalformedMessageGetsAJsonRpcErrorAndTheServerGoesOn) {
   EXPECT_EQ(talk.err, "");
 }
 
+// A guess is offered, never preferred (an editor may apply a preferred fix on its own), and
+// "fix all" applies only the certain fixes.
+TEST(SbtoolLspTest, OnlyACertainFixIsPreferredAndFixAllLeavesTheGuesses) {
+  const test::TempDir dir;
+  const std::string text =
+      "Point 1 0 0 0\r\npoint       2         5         5         5\r\nPoint 3 1 2 3\r\n";
+  std::string input;
+  for (const Json& message : {
+           Request(1, "initialize", {{"processId", nullptr}, {"capabilities", Json::object()}}),
+           Notification("initialized"),
+           Notification("textDocument/didOpen",
+                        {{"textDocument",
+                          {{"uri", kUri}, {"languageId", "sb"}, {"version", 1}, {"text", text}}}}),
+           Request(2, "textDocument/codeAction",
+                   {{"textDocument", Document()},
+                    {"range",
+                     {{"start", {{"line", 0}, {"character", 0}}},
+                      {"end", {{"line", 2}, {"character", 0}}}}},
+                    {"context", {{"diagnostics", Json::array()}}}}),
+           Request(3, "shutdown"),
+           Notification("exit"),
+       })
+    input += Framed(message.dump());
+  const Conversation talk = Serve(dir, input);
+  const Json& actions = talk.replies.at(2)["result"];
+  std::map<std::string, bool> preferred;  // quick fixes by their diagnostic's code
+  std::string fix_all;
+  for (const Json& action : actions) {
+    if (action["kind"] == "source.fixAll")
+      fix_all = action["edit"]["changes"][kUri][0]["newText"];
+    else
+      preferred[action["diagnostics"][0]["code"]] = action["isPreferred"];
+  }
+  EXPECT_EQ(preferred, (std::map<std::string, bool>{{"SB021", false}, {"SB034", true}}))
+      << actions.dump();
+  EXPECT_EQ(fix_all,
+            "Point       1         0         0         0\r\n"
+            "point       2         5         5         5\r\n"
+            "Point       3         1         2         3\r\n");
+}
+
 // The opening every conversation below starts with: the server initialised, and one document
 // (kUri) open with `text`.
 std::string Opening(const std::string& text, Json capabilities = Json::object()) {

@@ -50,8 +50,9 @@ TEST(SbtoolNvimAuthoringTest, NeovimSendsPiecesCompletesRenamesFoldsAndFormatsAs
   EXPECT_EQ(got["sync"], 2) << "incremental";
   // Line 6's 8 is defined nowhere above (SB041), and line 5 joins what line 4 joins (SB045).
   EXPECT_EQ(got["opened"], "SB041,SB045");
-  // With "Pont", point 1 is gone: every Line's 1 joins the last point read instead.
-  EXPECT_EQ(got["slipped"], "SB023,SB041,SB041,SB041,SB041");
+  // With "Pont", point 1 is gone: every Line's 1 joins the last point read instead, which the
+  // slip's diagnostic says in its notes; line 6's 8 is still its own.
+  EXPECT_EQ(got["slipped"], "SB023,SB041");
   EXPECT_EQ(got["mended"], "SB041,SB045");
   // Typed key by key, "Point 9 1.5<Tab>-20 ": each field right-aligned in its columns as the
   // blank after it is typed, the tab a blank, the blank typed last kept for the next field.

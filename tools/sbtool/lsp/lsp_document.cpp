@@ -279,19 +279,21 @@ Json LspDocument::EditsOf(const Finding& finding) const {
 
 Json LspDocument::CodeActions(std::size_t first, std::size_t last) const {
   Json actions = Json::array();
-  std::size_t fixable = 0;
+  std::size_t fixable = 0;  // with a certain fix, which "fix all" applies
   for (const Finding& finding : result_.findings) {
     if (finding.fixes.empty()) continue;
-    ++fixable;
+    // A guess is offered, never preferred: an editor applies a preferred fix on its own.
+    const bool certain = finding.fixes[0].applicability == Applicability::kCertain;
+    if (certain) ++fixable;
     if (finding.line < 1) continue;
     const auto line = static_cast<std::size_t>(finding.line - 1);
     if (line < first || line > last) continue;
-    actions.push_back(
-        {{"title", Message({finding.fixes[0].description, " (", InfoOf(finding.code).id, ")"})},
-         {"kind", "quickfix"},
-         {"diagnostics", Json::array({DiagnosticOf(finding)})},
-         {"isPreferred", true},
-         {"edit", {{"changes", {{uri_, EditsOf(finding)}}}}}});
+    actions.push_back({{"title", Message({finding.fixes[0].description, certain ? "" : " (a guess)",
+                                          " (", InfoOf(finding.code).id, ")"})},
+                       {"kind", "quickfix"},
+                       {"diagnostics", Json::array({DiagnosticOf(finding)})},
+                       {"isPreferred", certain},
+                       {"edit", {{"changes", {{uri_, EditsOf(finding)}}}}}});
   }
   if (fixable > 1)
     actions.push_back(
@@ -301,7 +303,7 @@ Json LspDocument::CodeActions(std::size_t first, std::size_t last) const {
           {{"changes",
             {{uri_,
               Json::array({{{"range", WholeRange()},
-                            {"newText", ApplyFixes(text_.bytes(), result_.findings)}}})}}}}}});
+                            {"newText", ApplyFixes(text_.bytes(), result_.findings).text}}})}}}}}});
   return actions;
 }
 

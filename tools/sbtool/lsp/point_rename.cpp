@@ -86,8 +86,9 @@ std::optional<LspDocument::Json> RenamePoint(const LspDocument& document, TextPo
   }
 
   // The loader is the judge: the model as renamed must join as it did.
-  const CheckResult renamed = CheckModelTextAs(
-      ApplyFixes(document.text().bytes(), std::span(&renaming, 1)), PathOfUri(document.uri()), 1);
+  const CheckResult renamed =
+      CheckModelTextAs(ApplyFixes(document.text().bytes(), std::span(&renaming, 1)).text,
+                       PathOfUri(document.uri()), 1);
   if (!JoinsAlike(model, renamed.index, *index, number)) {
     const auto other =
         std::find_if(model.points.begin(), model.points.end(),
