@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""The studio in headless chromium: how long a key typed in a 1,000-line model takes to reach the
-picture (the pane read, the demo reading the new text, and its next frame drawn),
-and how long share links are (deflate-raw, then base64url) for the bundled models and for
-models of 500, 1,000 and 2,000 points at scattered places (each with a line).
+"""The studio in headless chromium: how long a key typed in the pane takes to reach the picture
+(from the key's text input to the end of the first frame drawn with the new text: the pane, the
+demo reading the text, the frame), on a desktop window and in a phone's emulation (390 x 844,
+3 device pixels a CSS pixel, touch; no CPU slow-down), with a bundled model and with one at the
+format's limits (16,380 points and 16,380 lines, in fmt's columns); then how long a key typed in
+a 1,000-line model takes to hand to the demo, and how long share links are (deflate-raw, then
+base64url) for the bundled models and for models of 500, 1,000 and 2,000 points at scattered
+places (each with a line).
     bench/web_studio.py [build/web/site]"""
 
 import asyncio
@@ -31,8 +35,69 @@ LENGTH = """(async (text) => {
 })(%s)"""
 
 
+# Types `keys` keys into the pane holding `text`, one at a time, each once the one before has
+# been drawn and checked; resolves to each key's time to its picture, in ms.
+KEY_TO_PICTURE = """(async (text, keys) => {
+  const studio = wiredemo.studio;
+  const pane = document.getElementById('model-text');
+  let checks = studio.checks;
+  studio.edit(text);
+  const settled = async () => {
+    while (studio.checks <= checks) await new Promise((done) => setTimeout(done, 5));
+    checks = studio.checks;
+    await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+  };
+  await settled();
+  const framed = wiredemo.framed;
+  const times = [];
+  for (let key = 0; key < keys; ++key) {
+    pane.focus();
+    pane.setSelectionRange(20 + key % 5, 20 + key % 5);
+    const edits = studio.editCostMs.length;
+    const drawn = new Promise((done) => {
+      wiredemo.framed = (...args) => {
+        framed.apply(wiredemo, args);
+        if (studio.editCostMs.length > edits) done(performance.now());
+      };
+    });
+    const typed = performance.now();
+    document.execCommand('insertText', false, String(key % 10));
+    times.push(await drawn - typed);
+    wiredemo.framed = framed;
+    await settled();
+  }
+  return times;
+})(%s, %d)"""
+
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+
+
+async def key_to_picture(browser, server, phone, text, keys):
+    tab, socket_url = browser.new_tab()
+    async with PageSession(socket_url) as page:
+        if phone:
+            await page.send("Emulation.setDeviceMetricsOverride", **PHONE)
+            await page.send("Emulation.setTouchEmulationEnabled", enabled=True)
+        await page.open(server.url)
+        await page.evaluate("wiredemo.studio.openPanel()")
+        await page.evaluate("wiredemo.studio.ready")
+        times = await page.evaluate(KEY_TO_PICTURE % (json.dumps(text), keys))
+    browser.close_tab(tab)
+    return times
+
+
 async def main():
+    with open(os.path.join(MODELS, "ThreeD.SB"), "rb") as file:
+        bundled = file.read().decode("latin-1").replace("\r\n", "\n")
+    limits = scattered_points(16380)
     with StaticServer(SITE) as server, Chromium() as browser:
+        for where, phone in (("desktop", False), ("phone", True)):
+            for name, text, keys in (("ThreeD.SB", bundled, 20),
+                                     ("16,380 + 16,380 records", limits, 5)):
+                times = await key_to_picture(browser, server, phone, text, keys)
+                print(f"{where:>7}, {name}: a key to its picture in "
+                      f"{statistics.median(times):.1f} ms (median of {keys}), "
+                      f"{max(times):.1f} ms (worst)")
         tab, socket_url = browser.new_tab()
         async with PageSession(socket_url) as page:
             await page.open(server.url)

@@ -6,7 +6,7 @@ import {CanvasView} from './canvas_view.js';
 import {compileProgram, DemoProgram, isExit} from './demo_program.js';
 import {activatesControl, isBrowserKey, isModifierOnly, typesText} from './keys.js';
 import {ModelDirectory} from './model_directory.js';
-import {startStudio} from './studio.js';
+import {Studio} from './studio.js';
 
 const kModelIndex = new URL('./models/index.json', import.meta.url);
 // The first frame draws on the hidden page while the black one is shown; the second shows it.
@@ -48,7 +48,7 @@ export class DemoPage {
     this.tables = null;
     this.animate = this.animate.bind(this);
     this.listen(document);
-    this.studio = startStudio(document, this.studioHost());
+    this.studio = new Studio(document, this.studioHost());
   }
 
   async boot() {

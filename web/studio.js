@@ -1,17 +1,27 @@
 // The model studio: the text of the model shown, beside the picture. Every edit is handed to
 // the running demo, which draws it from the next frame on without starting the tumble again;
-// sbtool's own checker and formatter, a small program of their own fetched when the studio
-// first opens, list the diagnostics and format the text. A model can be shared as a link that
-// holds it (compressed in the address's fragment) and downloaded as a file for the demo.
-// Text from a file, a link or the pane is only ever shown as text.
+// sbtool's own checker and formatter list the diagnostics and format the text. A model can be
+// shared as a link that holds it and downloaded as a file for the demo.
+import {CheckerConnection} from './checker_connection.js';
+import {DiagnosticsList} from './diagnostics_list.js';
+import {EditorPane, fileBytesOf, textOfBytes} from './editor_pane.js';
+import {linkTo, kShareLimitChars, modelOfLink, withoutModel} from './share_links.js';
 
-// A model file is bytes, one character each, whatever the code page: both ways alike. Most
-// model files are ASCII, where the browser's own encoder gives the same bytes, fast.
-const decoder = new TextDecoder('latin1');
-const ascii = new TextEncoder();
-const encoder = {
-  encode: (text) => (/^[ -~\t\r\n]*$/.test(text) ? ascii.encode(text) :
-                     Uint8Array.from(text, (c) => c.charCodeAt(0) & 0xFF)),
+const kNewName = 'Model.SB';
+const kFirstModel = 'ThreeD.SB';
+// Edits whose cost is kept, for the benchmark.
+const kCostsKept = 100;
+
+// What the status line says; each message once.
+const kSay = {
+  notDrawn: (code, meaning) => `Not drawn: run-time error ${code} (${meaning})`,
+  checkerFailed: (error) => `The checker could not start: ${error.message || error}`,
+  formatRefused: (r) => `Format: line ${r.line}, column ${r.column}: ${r.message}`,
+  tooLongToShare: (length) => `Too large to share as a link (${length} characters; a link ` +
+                              `carries ${kShareLimitChars}): download the file and send it.`,
+  linked: 'The link to this model is in the address bar.',
+  copied: 'Link copied: it holds the model itself.',
+  unreadableLink: 'The link does not hold a model it can read.',
 };
 
 // `host` is the page: models() lists the bundled and adopted files ({name, bytes}), shown()
@@ -19,316 +29,199 @@ const encoder = {
 // the scene in place of its namesake) and returns 0 or the run-time error that keeps it from
 // being read, showScene() goes back to the four bundled models, errorMeaning(code) says what a
 // run-time error's number means.
-export function startStudio(document, host) {
-  // Browsers carry far longer addresses; many chat programs cut messages at 32,000 characters
-  // or soon after. About 1,300 points at scattered places fit (bench/web_studio.py).
-  const kShareLimitChars = 32000;
-  const kNewName = 'Model.SB';
+export class Studio {
+  constructor(document, host) {
+    this.document = document;
+    this.host = host;
+    this.panel = document.getElementById('studio');
+    this.toggle = document.getElementById('studio-toggle');
+    this.picker = document.getElementById('studio-model');
+    this.status = document.getElementById('studio-status');
+    this.pane = new EditorPane(document);
+    this.list = new DiagnosticsList(document, (d) => this.pane.select(d.line, d.first, d.last));
+    this.checker = new CheckerConnection();
+    this.modelName = '';
+    this.pending = false;  // an edit waits for the next animation frame
 
-  const panel = document.getElementById('studio');
-  const toggle = document.getElementById('studio-toggle');
-  const picker = document.getElementById('studio-model');
-  const text = document.getElementById('model-text');
-  const gutter = document.getElementById('line-numbers');
-  const ruler = document.getElementById('ruler');
-  const summary = document.getElementById('studio-summary');
-  const list = document.getElementById('diagnostics');
-  const studioStatus = document.getElementById('studio-status');
+    // What the page's tests and benchmark read.
+    this.shareLink = null;   // the last link Share made
+    this.diagnostics = [];   // the rows listed: [{line, first, last, severity, code, message}]
+    this.counts = null;      // {points, lines} as the demo loads them
+    this.ready = null;       // resolves once the checker has run on the text shown
+    this.checks = 0;         // texts checked so far
+    this.editCostMs = [];    // for each edit: the pane read and the demo given the new text
 
-  let name = '';
-  let checker = null;        // the studio's program, once fetched
-  let checkerLoading = null;
-  let pending = false;       // an edit waits for the next animation frame
-
-  const studio = {
-    shareLink: null,         // the last link Share made
-    diagnostics: [],         // [{line, first, last, severity, code, message}] of the text shown
-    counts: null,            // {points, lines} as the demo loads them
-    ready: null,             // resolves once the checker has run on the text shown
-    checks: 0,               // texts checked so far
-    editCostMs: [],          // for each edit: the pane read and the demo given the new text
-    name: () => name,        // the file the pane holds
-  };
-
-  function loadChecker() {
-    if (!checkerLoading) {
-      checkerLoading = import('./checker.js').then((made) => made.default())
-        .then((module) => { checker = module; return module; });
-    }
-    return checkerLoading;
+    this.listen(document);
   }
 
-  // Calls `fn` of the checker with `bytes` in the checker's memory; returns its answer.
-  function askChecker(fn, extra, bytes = fileBytes()) {
-    const at = checker._malloc(bytes.length + 1);
-    checker.HEAPU8.set(bytes, at);
-    const answerAt = fn(at, bytes.length, ...extra);
-    checker._free(at);
-    const answer = checker.UTF8ToString(answerAt);
-    checker._free(answerAt);
-    return answer;
+  name() {
+    return this.modelName;
   }
 
-  function withName(fn) {
-    const nameBytes = encoder.encode(name + '\0');
-    const at = checker._malloc(nameBytes.length);
-    checker.HEAPU8.set(nameBytes, at);
-    try {
-      return fn(at);
-    } finally {
-      checker._free(at);
-    }
+  fileBytes(value = this.pane.value) {
+    return fileBytesOf(value);
   }
 
-  let numbered = 0;
-  function lineNumbers(value = text.value) {
-    let count = 1;
-    for (let at = value.indexOf('\n'); at >= 0; at = value.indexOf('\n', at + 1)) ++count;
-    if (count === numbered) return;
-    numbered = count;
-    let numbers = '';
-    for (let i = 1; i <= count; ++i) numbers += i + '\n';
-    gutter.textContent = numbers;
+  say(text) {
+    this.status.textContent = text;
   }
 
-  // Where line `line`, column `column` (both from 1) is in the pane's text.
-  function offsetOf(line, column) {
-    let at = 0;
-    for (let l = 1; l < line; ++l) {
-      const end = text.value.indexOf('\n', at);
-      if (end < 0) break;
-      at = end + 1;
-    }
-    const lineEnd = text.value.indexOf('\n', at);
-    const limit = lineEnd < 0 ? text.value.length : lineEnd;
-    return Math.min(at + column - 1, limit);
+  sayDrawn(code) {
+    this.say(code === 0 ? '' : kSay.notDrawn(code, this.host.errorMeaning(code)));
   }
 
-  function select(diagnostic) {
-    text.focus();
-    const start = offsetOf(diagnostic.line, diagnostic.first);
-    const end = Math.max(start + 1, offsetOf(diagnostic.line, diagnostic.last + 1));
-    text.setSelectionRange(start, end);
-    const lineHeight = text.scrollHeight / Math.max(1, text.value.split('\n').length);
-    text.scrollTop = Math.max(0, (diagnostic.line - 3) * lineHeight);
-  }
-
-  function describe(d) {
-    const where = d.line > 0 ? 'line ' + d.line + ', column ' + d.first + ': ' : '';
-    return where + d.severity + ': ' + d.message + ' [' + d.code + ']';
-  }
-
-  function showDiagnostics(answer) {
-    const rows = answer.split('\n').filter((row) => row !== '');
-    const [points, lines] = rows.shift().split('\t').map(Number);
-    studio.counts = {points, lines};
-    studio.diagnostics = rows.map((row) => {
-      const [line, first, last, severity, code, message] = row.split('\t');
-      return {line: Number(line), first: Number(first), last: Number(last), severity, code,
-              message};
-    });
-    list.replaceChildren(...studio.diagnostics.map((d) => {
-      const item = document.createElement('li');
-      item.className = d.severity;
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = describe(d);
-      button.addEventListener('click', () => select(d));
-      item.appendChild(button);
-      return item;
-    }));
-    let words = points + ' points, ' + lines + ' lines';
-    const first = studio.diagnostics.find((d) => d.severity !== 'note');
-    if (points === 0 && lines === 0 && first) words += ': ' + describe(first);
-    summary.textContent = words;
-    studio.checks += 1;
-  }
-
-  function check(bytes = fileBytes()) {
-    if (!checker) return;
-    showDiagnostics(withName((nameAt) => askChecker(checker._wire_web_check, [nameAt], bytes)));
+  check(bytes = this.fileBytes()) {
+    if (!this.checker.ready) return;
+    const checked = this.checker.check(bytes, this.modelName);
+    this.counts = {points: checked.points, lines: checked.lines};
+    this.list.show(checked);
+    this.diagnostics = this.list.rows;
+    this.checks += 1;
   }
 
   // The pane's text goes to the demo in time for the next frame; the checker's list follows
   // once that frame is drawn, so that typing never holds the picture up.
-  function edited() {
-    if (pending) return;
-    pending = true;
+  edited() {
+    if (this.pending) return;
+    this.pending = true;
     requestAnimationFrame(() => {
-      pending = false;
+      this.pending = false;
       const started = performance.now();
-      const value = text.value;
-      lineNumbers(value);
-      const bytes = fileBytes(value);
-      const code = host.show(name, bytes);
-      studioStatus.textContent = code === 0 ? '' :
-        'Not drawn: run-time error ' + code + ' (' + host.errorMeaning(code) + ')';
-      studio.editCostMs.push(performance.now() - started);
-      if (studio.editCostMs.length > 100) studio.editCostMs.shift();
-      setTimeout(() => check(bytes), 0);
+      const value = this.pane.value;
+      this.pane.numberLines(value);
+      const bytes = this.fileBytes(value);
+      this.sayDrawn(this.host.show(this.modelName, bytes));
+      this.editCostMs.push(performance.now() - started);
+      if (this.editCostMs.length > kCostsKept) this.editCostMs.shift();
+      setTimeout(() => this.check(bytes), 0);
     });
   }
 
-  function open(newName, bytes) {
-    name = newName;
-    text.value = decoder.decode(bytes);
-    for (const option of picker.options) option.selected = option.value === name;
-    lineNumbers();
-    studioStatus.textContent = '';
-    studio.ready = loadChecker().then(() => check(), (error) => {
-      studioStatus.textContent = `The checker could not start: ${error.message || error}`;
-    });
-    return studio.ready;
+  edit(text) {
+    this.pane.value = text;
+    this.edited();
   }
 
-  function fillPicker() {
-    const options = host.models().map((model) => {
-      const option = document.createElement('option');
+  // The file `name` in the pane; resolves once the checker has listed what it finds.
+  open(name, bytes) {
+    this.modelName = name;
+    this.pane.value = textOfBytes(bytes);
+    for (const option of this.picker.options) option.selected = option.value === name;
+    this.say('');
+    this.ready = this.checker.start().then(() => this.check(),
+                                           (error) => this.say(kSay.checkerFailed(error)));
+    return this.ready;
+  }
+
+  fillPicker() {
+    const options = this.host.models().map((model) => {
+      const option = this.document.createElement('option');
       option.value = option.textContent = model.name;
       return option;
     });
-    const fresh = document.createElement('option');
+    const fresh = this.document.createElement('option');
     fresh.value = '';
     fresh.textContent = 'New model';
-    picker.replaceChildren(...options, fresh);
+    this.picker.replaceChildren(...options, fresh);
   }
 
-  function openPanel() {
-    panel.hidden = false;
-    toggle.setAttribute('aria-expanded', 'true');
-    fillPicker();
-    const shown = host.shown();
-    const model = host.models().find((m) => m.name === (shown || 'ThreeD.SB')) || host.models()[0];
-    return model ? open(model.name, model.bytes) : open(kNewName, new Uint8Array());
+  showPanel(shown) {
+    this.panel.hidden = !shown;
+    this.toggle.setAttribute('aria-expanded', String(shown));
+    if (shown) this.fillPicker();
   }
 
-  function format() {
-    if (!checker) return;
-    const answer = askChecker(checker._wire_web_format, []);
-    const newline = answer.indexOf('\n');
-    if (answer.slice(0, newline) === 'ok') {
-      text.value = answer.slice(newline + 1).replace(/\r\n/g, '\n');
-      edited();
+  // The panel, open on the model shown alone, or else on the scene's first.
+  openPanel() {
+    this.showPanel(true);
+    const models = this.host.models();
+    const shown = this.host.shown() || kFirstModel;
+    const model = models.find((m) => m.name === shown) || models[0];
+    return model ? this.open(model.name, model.bytes) : this.open(kNewName, new Uint8Array());
+  }
+
+  format() {
+    if (!this.checker.ready) return;
+    const formatted = this.checker.format(this.fileBytes());
+    if (formatted.refused.length === 0) {
+      this.pane.value = textOfBytes(formatted.text).replace(/\r\n/g, '\n');
+      this.edited();
       return;
     }
-    const [line, column, message] = answer.slice(newline + 1).split('\n')[0].split('\t');
-    studioStatus.textContent = 'Format: line ' + line + ', column ' + column + ': ' + message;
-    select({line: Number(line), first: Number(column), last: Number(column)});
+    const first = formatted.refused[0];
+    this.say(kSay.formatRefused(first));
+    this.pane.select(first.line, first.column, first.column);
   }
 
-  // The text as the demo wants its files: CR LF line ends (a text area holds LF alone).
-  function fileBytes(value = text.value) {
-    return encoder.encode(value.replace(/\r?\n/g, '\r\n'));
-  }
-
-  function base64url(bytes) {
-    let binary = '';
-    for (const byte of bytes) binary += String.fromCharCode(byte);
-    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }
-
-  function unbase64url(textIn) {
-    const binary = atob(textIn.replace(/-/g, '+').replace(/_/g, '/'));
-    return Uint8Array.from(binary, (c) => c.charCodeAt(0));
-  }
-
-  async function through(stream, bytes) {
-    const out = new Blob([bytes]).stream().pipeThrough(stream);
-    return new Uint8Array(await new Response(out).arrayBuffer());
-  }
-
-  async function share() {
-    const packed = await through(new CompressionStream('deflate-raw'), fileBytes());
-    const link = location.href.split('#')[0] + '#model=' + encodeURIComponent(name) + '&z=' +
-                 base64url(packed);
-    if (link.length > kShareLimitChars) {
-      studio.shareLink = null;
-      studioStatus.textContent = 'Too large to share as a link (' + link.length +
-        ' characters; a link carries ' + kShareLimitChars + '): download the file and send it.';
+  async share() {
+    const made = await linkTo(location.href, this.modelName, this.fileBytes());
+    if (made.tooLong) {
+      this.shareLink = null;
+      this.say(kSay.tooLongToShare(made.tooLong));
       return null;
     }
-    studio.shareLink = link;
-    history.replaceState(null, '', link);
-    studioStatus.textContent = 'The link to this model is in the address bar.';
+    this.shareLink = made.link;
+    history.replaceState(null, '', made.link);
+    this.say(kSay.linked);
     if (navigator.clipboard) {
-      navigator.clipboard.writeText(link).then(
-          () => { studioStatus.textContent = 'Link copied: it holds the model itself.'; },
-          () => {});
+      navigator.clipboard.writeText(made.link).then(() => this.say(kSay.copied), () => {});
     }
-    return link;
+    return made.link;
   }
 
-  // A link that holds a model: `#model=NAME&z=DEFLATED`. Returns false when there is none.
-  async function openShared() {
-    const fields = new URLSearchParams(location.hash.slice(1));
-    const sharedName = fields.get('model');
-    const packed = fields.get('z');
-    if (!sharedName || packed === null) return false;
+  // Opens the model the page's address holds, if any; returns whether it held one.
+  async openShared() {
+    let shared;
     try {
-      const bytes = await through(new DecompressionStream('deflate-raw'), unbase64url(packed));
-      panel.hidden = false;
-      toggle.setAttribute('aria-expanded', 'true');
-      name = sharedName;
-      const code = host.show(name, bytes);
-      fillPicker();
-      await open(name, bytes);
-      if (code !== 0) {
-        studioStatus.textContent = 'Not drawn: run-time error ' + code + ' (' +
-                                   host.errorMeaning(code) + ')';
-      }
+      shared = await modelOfLink(location.hash);
     } catch (error) {
-      studioStatus.textContent = 'The link does not hold a model it can read.';
+      this.say(kSay.unreadableLink);
+      return true;
     }
+    if (shared === null) return false;
+    this.modelName = shared.name;
+    const code = this.host.show(shared.name, shared.bytes);
+    this.showPanel(true);
+    await this.open(shared.name, shared.bytes);
+    this.sayDrawn(code);
     return true;
   }
 
-  function download() {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([fileBytes()], {type: 'application/octet-stream'}));
-    link.download = name || kNewName;
+  download() {
+    const link = this.document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([this.fileBytes()],
+                                             {type: 'application/octet-stream'}));
+    link.download = this.modelName || kNewName;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   }
 
-  // The ruler's field marks scroll sideways with the text, the line numbers up and down.
-  text.addEventListener('scroll', () => {
-    gutter.scrollTop = text.scrollTop;
-    ruler.scrollLeft = text.scrollLeft;
-  });
-  text.addEventListener('input', edited);
-  picker.addEventListener('change', () => {
-    if (picker.value === '') {
-      open(kNewName, new Uint8Array()).then(edited);
+  pick() {
+    if (this.picker.value === '') {
+      this.open(kNewName, new Uint8Array()).then(() => this.edited());
       return;
     }
-    const model = host.models().find((m) => m.name === picker.value);
-    if (model) open(model.name, model.bytes).then(edited);
-  });
-  toggle.addEventListener('click', () => {
-    if (panel.hidden) {
-      openPanel();
-    } else {
-      panel.hidden = true;
-      toggle.setAttribute('aria-expanded', 'false');
-    }
-  });
-  document.getElementById('studio-format').addEventListener('click', format);
-  document.getElementById('studio-share').addEventListener('click', share);
-  document.getElementById('studio-download').addEventListener('click', download);
-  document.getElementById('studio-back').addEventListener('click', () => {
-    host.showScene();
-    history.replaceState(null, '', location.href.split('#')[0]);
-    if (!panel.hidden) openPanel();
-  });
+    const model = this.host.models().find((m) => m.name === this.picker.value);
+    if (model) this.open(model.name, model.bytes).then(() => this.edited());
+  }
 
-  studio.openPanel = openPanel;
-  studio.openShared = openShared;
-  studio.format = format;
-  studio.share = share;
-  studio.fileBytes = fileBytes;
-  studio.edit = (newText) => {
-    text.value = newText;
-    edited();
-  };
-  return studio;
+  listen(document) {
+    this.pane.onInput(() => this.edited());
+    this.picker.addEventListener('change', () => this.pick());
+    this.toggle.addEventListener('click', () => {
+      if (this.panel.hidden) {
+        this.openPanel();
+      } else {
+        this.showPanel(false);
+      }
+    });
+    document.getElementById('studio-format').addEventListener('click', () => this.format());
+    document.getElementById('studio-share').addEventListener('click', () => this.share());
+    document.getElementById('studio-download').addEventListener('click', () => this.download());
+    document.getElementById('studio-back').addEventListener('click', () => {
+      this.host.showScene();
+      history.replaceState(null, '', withoutModel(location.href));
+      if (!this.panel.hidden) this.openPanel();
+    });
+  }
 }

@@ -1,0 +1,50 @@
+// The studio's list of what the checker found in the text shown, and the summary line above
+// it; choosing a diagnostic marks its place in the pane.
+
+// One line of the list: where, how bad, what, and the code to look up.
+export function describe(d) {
+  const where = d.line > 0 ? 'line ' + d.line + ', column ' + d.first + ': ' : '';
+  return where + d.severity + ': ' + d.message + ' [' + d.code + ']';
+}
+
+// A diagnostic's notes follow it, as notes of the same code.
+function rowsOf(diagnostics) {
+  const rows = [];
+  for (const d of diagnostics) {
+    rows.push(d);
+    for (const note of d.notes) {
+      rows.push({line: note.line, first: note.column, last: note.column, severity: 'note',
+                 code: d.code, message: note.message, notes: [], fixes: []});
+    }
+  }
+  return rows;
+}
+
+export class DiagnosticsList {
+  // `choose(row)` is called when the author picks a row.
+  constructor(document, choose) {
+    this.document = document;
+    this.list = document.getElementById('diagnostics');
+    this.summary = document.getElementById('studio-summary');
+    this.choose = choose;
+    this.rows = [];
+  }
+
+  show({points, lines, diagnostics}) {
+    this.rows = rowsOf(diagnostics);
+    this.list.replaceChildren(...this.rows.map((d) => {
+      const item = this.document.createElement('li');
+      item.className = d.severity;
+      const button = this.document.createElement('button');
+      button.type = 'button';
+      button.textContent = describe(d);
+      button.addEventListener('click', () => this.choose(d));
+      item.appendChild(button);
+      return item;
+    }));
+    let words = points + ' points, ' + lines + ' lines';
+    const first = this.rows.find((d) => d.severity !== 'note');
+    if (points === 0 && lines === 0 && first) words += ': ' + describe(first);
+    this.summary.textContent = words;
+  }
+}
