@@ -67,7 +67,24 @@ KEY_TO_PICTURE = """(async (text, keys) => {
     await settled();
   }
   return times;
-})(%s, %d)"""
+})(TEXT, KEYS)"""
+
+# Puts `text` in the pane as the studio does (its line numbers too) and waits for the frame
+# that shows it laid out; resolves to the time that took, in ms.
+PANE_LAYOUT = """(async (records) => {
+  const pane = wiredemo.studio.pane;
+  const text = window.benchLines.slice(0, records).join('');
+  const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+  await frame();
+  const started = performance.now();
+  pane.value = text;
+  pane.text.scrollHeight;
+  await frame();
+  const took = performance.now() - started;
+  pane.value = '';
+  await frame();
+  return [text.length, took];
+})(RECORDS)"""
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
@@ -81,7 +98,8 @@ async def key_to_picture(browser, server, phone, text, keys):
         await page.open(server.url)
         await page.evaluate("wiredemo.studio.openPanel()")
         await page.evaluate("wiredemo.studio.ready")
-        times = await page.evaluate(KEY_TO_PICTURE % (json.dumps(text), keys))
+        times = await page.evaluate(KEY_TO_PICTURE.replace("TEXT", json.dumps(text))
+                                    .replace("KEYS", str(keys)))
     browser.close_tab(tab)
     return times
 
@@ -91,6 +109,18 @@ async def main():
         bundled = file.read().decode("latin-1").replace("\r\n", "\n")
     limits = scattered_points(16380)
     with StaticServer(SITE) as server, Chromium() as browser:
+        tab, socket_url = browser.new_tab()
+        async with PageSession(socket_url) as page:
+            await page.open(server.url)
+            await page.evaluate("wiredemo.studio.openPanel()")
+            await page.evaluate("wiredemo.studio.ready")
+            lines = scattered_points(4 * 16380).splitlines(True)
+            await page.evaluate(f"window.benchLines = {json.dumps(lines)}; 0")
+            for records in (8190, 16380, 32760, 65520, 131040):
+                size, took = await page.evaluate(PANE_LAYOUT.replace("RECORDS", str(records)))
+                print(f"the pane given {size:9,d} bytes ({records:7,d} records): laid out and "
+                      f"shown in {took:6.0f} ms")
+        browser.close_tab(tab)
         for where, phone in (("desktop", False), ("phone", True)):
             for name, text, keys in (("ThreeD.SB", bundled, 20),
                                      ("16,380 + 16,380 records", limits, 5)):

@@ -30,7 +30,7 @@ export class DiagnosticsList {
     this.rows = [];
   }
 
-  show({points, lines, diagnostics}) {
+  show({points, lines, diagnostics, notShown = 0}) {
     this.rows = rowsOf(diagnostics);
     this.list.replaceChildren(...this.rows.map((d) => {
       const item = this.document.createElement('li');
@@ -45,6 +45,7 @@ export class DiagnosticsList {
     let words = points + ' points, ' + lines + ' lines';
     const first = this.rows.find((d) => d.severity !== 'note');
     if (points === 0 && lines === 0 && first) words += ': ' + describe(first);
+    if (notShown > 0) words += `; ${notShown} more warnings and notes not listed`;
     this.summary.textContent = words;
   }
 }

@@ -39,6 +39,11 @@ export class EditorPane {
     this.numberLines();
   }
 
+  // A pane that stands for a file too large for it takes no typing.
+  set editable(editable) {
+    this.text.readOnly = !editable;
+  }
+
   onInput(listener) {
     this.text.addEventListener('input', listener);
   }

@@ -5,12 +5,21 @@
 import {CheckerConnection} from './checker_connection.js';
 import {DiagnosticsList} from './diagnostics_list.js';
 import {EditorPane, fileBytesOf, textOfBytes} from './editor_pane.js';
-import {linkTo, kShareLimitChars, modelOfLink, withoutModel} from './share_links.js';
+import {
+  kInflatedLimitBytes, kShareLimitChars, linkTo, modelOfLink, TooLarge, withoutModel,
+} from './share_links.js';
 
 const kNewName = 'Model.SB';
 const kFirstModel = 'ThreeD.SB';
 // Edits whose cost is kept, for the benchmark.
 const kCostsKept = 100;
+// The most text the pane is given: headless chromium lays out a model at the format's limits
+// (1.1 MB) in about 0.4 s on the test machine, and 4 MB in 1.5 s (bench/web_studio.py).
+const kPaneLimitBytes = kInflatedLimitBytes;
+
+function sizeText(bytes) {
+  return bytes < 1 << 20 ? `${Math.ceil(bytes / 1024)} KB` : `${(bytes / (1 << 20)).toFixed(1)} MB`;
+}
 
 // What the status line says; each message once.
 const kSay = {
@@ -22,6 +31,11 @@ const kSay = {
   linked: 'The link to this model is in the address bar.',
   copied: 'Link copied: it holds the model itself.',
   unreadableLink: 'The link does not hold a model it can read.',
+  linkTooLarge: 'The link holds a model too large for the editor (more than ' +
+                `${sizeText(kInflatedLimitBytes)}): ask for the file itself and download it.`,
+  fileTooLarge: (name, bytes) => `${name} is too large for the editor (${sizeText(bytes)}; ` +
+                `it edits up to ${sizeText(kPaneLimitBytes)}): the demo shows it; download it ` +
+                'to edit it elsewhere.',
 };
 
 // `host` is the page: models() lists the bundled and adopted files ({name, bytes}), shown()
@@ -41,6 +55,7 @@ export class Studio {
     this.list = new DiagnosticsList(document, (d) => this.pane.select(d.line, d.first, d.last));
     this.checker = new CheckerConnection();
     this.modelName = '';
+    this.held = null;      // the bytes of a file too large for the pane, which it stands for
     this.pending = false;  // an edit waits for the next animation frame
 
     // What the page's tests and benchmark read.
@@ -60,6 +75,11 @@ export class Studio {
 
   fileBytes(value = this.pane.value) {
     return fileBytesOf(value);
+  }
+
+  // The file as it stands: the pane's text, or the file too large for it.
+  bytes() {
+    return this.held || this.fileBytes();
   }
 
   say(text) {
@@ -93,20 +113,34 @@ export class Studio {
       this.sayDrawn(this.host.show(this.modelName, bytes));
       this.editCostMs.push(performance.now() - started);
       if (this.editCostMs.length > kCostsKept) this.editCostMs.shift();
-      setTimeout(() => this.check(bytes), 0);
+      // The demo's own callback may come before this one in a frame: the check waits for the
+      // next frame's callbacks, which draw the new text, to have run.
+      requestAnimationFrame(() => setTimeout(() => this.check(bytes), 0));
     });
   }
 
   edit(text) {
+    this.held = null;
+    this.pane.editable = true;
     this.pane.value = text;
     this.edited();
   }
 
-  // The file `name` in the pane; resolves once the checker has listed what it finds.
+  // The file `name` in the pane; resolves once the checker has listed what it finds. A file
+  // too large for the pane stays out of it and is only shown and downloaded.
   open(name, bytes) {
     this.modelName = name;
-    this.pane.value = textOfBytes(bytes);
     for (const option of this.picker.options) option.selected = option.value === name;
+    const tooLarge = bytes.length > kPaneLimitBytes;
+    this.held = tooLarge ? bytes : null;
+    this.pane.editable = !tooLarge;
+    this.pane.value = tooLarge ? '' : textOfBytes(bytes);
+    if (tooLarge) {
+      this.list.show({points: 0, lines: 0, diagnostics: []});
+      this.say(kSay.fileTooLarge(name, bytes.length));
+      this.ready = Promise.resolve();
+      return this.ready;
+    }
     this.say('');
     this.ready = this.checker.start().then(() => this.check(),
                                            (error) => this.say(kSay.checkerFailed(error)));
@@ -141,7 +175,7 @@ export class Studio {
   }
 
   format() {
-    if (!this.checker.ready) return;
+    if (!this.checker.ready || this.held) return;
     const formatted = this.checker.format(this.fileBytes());
     if (formatted.refused.length === 0) {
       this.pane.value = textOfBytes(formatted.text).replace(/\r\n/g, '\n');
@@ -154,7 +188,7 @@ export class Studio {
   }
 
   async share() {
-    const made = await linkTo(location.href, this.modelName, this.fileBytes());
+    const made = await linkTo(location.href, this.modelName, this.bytes());
     if (made.tooLong) {
       this.shareLink = null;
       this.say(kSay.tooLongToShare(made.tooLong));
@@ -175,7 +209,8 @@ export class Studio {
     try {
       shared = await modelOfLink(location.hash);
     } catch (error) {
-      this.say(kSay.unreadableLink);
+      this.showPanel(true);
+      this.say(error instanceof TooLarge ? kSay.linkTooLarge : kSay.unreadableLink);
       return true;
     }
     if (shared === null) return false;
@@ -189,8 +224,7 @@ export class Studio {
 
   download() {
     const link = this.document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([this.fileBytes()],
-                                             {type: 'application/octet-stream'}));
+    link.href = URL.createObjectURL(new Blob([this.bytes()], {type: 'application/octet-stream'}));
     link.download = this.modelName || kNewName;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);

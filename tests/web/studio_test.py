@@ -6,11 +6,13 @@ pane's text with CR LF, and text from anywhere is only ever text.
 Run as page_test.py is (WIREDEMO_SITE, WIREDEMO_SBTOOL)."""
 
 import asyncio
+import base64
 import json
 import os
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402
@@ -199,6 +201,57 @@ class StudioTest(page_test.PageCase):
         self.assertIsNone(await self.page.evaluate("wiredemo.studio.share()"))
         status = await self.page.evaluate("document.getElementById('studio-status').textContent")
         self.assertIn("Too large to share as a link", status)
+
+    async def answers(self, page):
+        """The page's main thread is free: a round trip through it comes back within a second."""
+        self.assertEqual(await asyncio.wait_for(page.evaluate("1 + 1"), 1.0), 2)
+
+    async def status(self, page):
+        return await page.evaluate("document.getElementById('studio-status').textContent")
+
+    async def test_a_link_that_inflates_past_the_limit_is_refused_and_the_page_answers(self):
+        # 22,000 characters of link that would inflate to 8 MiB.
+        bomb = b"Point 1 2 3 4\r\n" * (8 * 1024 * 1024 // 15)
+        packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+        packed = base64.urlsafe_b64encode(packer.compress(bomb) + packer.flush()).rstrip(b"=")
+        self.assertLess(len(packed), 32000)
+        other = await self.open_tab(f"{self.server.url}#model=Bomb.SB&z={packed.decode()}")
+        await other.wait_for("document.getElementById('studio-status').textContent !== ''")
+        self.assertIn("too large for the editor", await self.status(other))
+        await self.answers(other)
+        self.assertEqual(await other.evaluate("document.getElementById('model-text').value"), "")
+        # The page goes on: the studio opens on a bundled model as ever.
+        await other.evaluate("wiredemo.studio.openPanel()")
+        await self.studio_ready(other)
+        self.assertEqual(await other.evaluate("wiredemo.studio.name()"), "ThreeD.SB")
+
+    async def test_a_dropped_file_too_large_for_the_pane_is_shown_and_downloaded_not_edited(self):
+        runs = await self.page.evaluate("wiredemo.runs")
+        await self.page.evaluate("wiredemo.adopt('Big.SB', new TextEncoder().encode("
+                                 "'Point       1         2         3         4\\r\\n'"
+                                 ".repeat(8 * 1024 * 1024 / 45)))")
+        # The demo reads it as the desktop does (too many points: it ends with its error).
+        await self.page.wait_for(f"wiredemo.runs > {runs} || wiredemo.exitCode !== null")
+        await self.page.evaluate("document.getElementById('studio-toggle').click()")
+        await self.answers(self.page)
+        self.assertIn("Big.SB is too large for the editor", await self.status(self.page))
+        self.assertIn("download it", await self.status(self.page))
+        self.assertEqual(await self.page.evaluate("document.getElementById('model-text').value"),
+                         "")
+        self.assertTrue(await self.page.evaluate("document.getElementById('model-text').readOnly"))
+        self.assertEqual(await self.page.evaluate("wiredemo.studio.bytes().length"),
+                         8 * 1024 * 1024 // 45 * 45)
+        # Another model is edited as ever.
+        await self.page.evaluate("""(() => {
+          const picker = document.getElementById('studio-model');
+          picker.value = 'ThreeD.SB';
+          picker.dispatchEvent(new Event('change'));
+        })()""")
+        await self.studio_ready(self.page)
+        self.assertFalse(await self.page.evaluate("document.getElementById('model-text').readOnly"))
+        self.assertTrue(await self.page.evaluate(
+            "document.getElementById('model-text').value.startsWith('ThreeD') || "
+            "document.getElementById('model-text').value.length > 100"))
 
     async def test_download_gives_the_pane_with_cr_lf(self):
         with tempfile.TemporaryDirectory() as downloads:

@@ -29,9 +29,7 @@ namespace {
 enum class ReportFormat { kHuman, kJson, kSarif };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
-// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
-// with a fault on every line would bury the first one, and cost memory for every finding.
-constexpr int kDefaultMaxDiagnostics = 100;
+constexpr int kDefaultMaxDiagnostics = static_cast<int>(kDiagnosticsShownByDefault);
 
 struct CheckOptions {
   std::vector<std::string> files;

@@ -12,6 +12,10 @@
 
 namespace sbtool {
 
+// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
+// with a fault on every line would bury the first one, and cost memory for every finding.
+inline constexpr std::size_t kDiagnosticsShownByDefault = 100;
+
 // What `sbtool check` found in one model file.
 struct CheckResult {
   enum class Status { kChecked, kMissing, kNotRegularFile, kUnreadable };

@@ -21,7 +21,10 @@ class StudioChecker {
  public:
   const boundary::Checked* Check(std::string_view bytes, std::string_view name) {
     Clear();
-    const sbtool::CheckResult result = sbtool::CheckModelText(bytes, name);
+    // As many as `sbtool check` shows: a list of thousands would cost the page more than the
+    // check.
+    const sbtool::CheckResult result =
+        sbtool::CheckModelText(bytes, name, sbtool::kDiagnosticsShownByDefault);
     diagnostics_.reserve(result.findings.size());
     for (const sbtool::Finding& finding : result.findings) {
       const sbtool::CodeInfo& info = sbtool::InfoOf(finding.code);
@@ -51,7 +54,8 @@ class StudioChecker {
       }
       diagnostic.fixes = ListOf(fixes);
     }
-    checked_ = {Number(result.points), Number(result.lines), ListOf(diagnostics_)};
+    checked_ = {Number(result.points), Number(result.lines), ListOf(diagnostics_),
+                Number(result.not_shown.warnings + result.not_shown.notes)};
     return &checked_;
   }
 
