@@ -26,7 +26,7 @@ LEAVES = ["icon.svg", "icon-192.png", "icon-512.png", "wiredemo.wasm", "wiredemo
 MODULES = ["program_calls.js", "keys.js", "model_directory.js", "demo_program.js",
            "canvas_worker.js",
            "canvas_view.js", "checker_connection.js", "editor_pane.js", "diagnostics_list.js",
-           "share_links.js", "studio.js", "demo_page.js", "offline.js", "page.js"]
+           "share_links.js", "model_drafts.js", "studio.js", "demo_page.js", "offline.js", "page.js"]
 TEXT = (".js", ".css", ".html", ".webmanifest", ".json")
 
 DOC_PAGE = """<!doctype html>

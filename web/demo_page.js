@@ -105,6 +105,7 @@ export class DemoPage {
       return;
     }
     this.say('');
+    this.directory.adopted.set(name, bytes);
     this.directory.singleModel = use === 'single' ? name : '';
     this.directory.files = run.program.files();
     this.launch(run);
@@ -226,6 +227,7 @@ export class DemoPage {
         this.directory.restoreBundled();
         this.start();
       },
+      original: (name) => this.directory.original(name),
       errorMeaning: (code) => this.errorMeaning(code),
     };
   }

@@ -21,13 +21,24 @@ function rowsOf(diagnostics) {
 }
 
 export class DiagnosticsList {
-  // `choose(row)` is called when the author picks a row.
-  constructor(document, choose) {
+  // `choose(row)` is called when the author picks a row, `fix(fix)` when they pick one of its
+  // fixes.
+  constructor(document, choose, fix) {
     this.document = document;
     this.list = document.getElementById('diagnostics');
     this.summary = document.getElementById('studio-summary');
     this.choose = choose;
+    this.fix = fix;
     this.rows = [];
+  }
+
+  button(className, text, pressed) {
+    const button = this.document.createElement('button');
+    button.type = 'button';
+    button.className = className;
+    button.textContent = text;
+    button.addEventListener('click', pressed);
+    return button;
   }
 
   show({points, lines, diagnostics, notShown = 0}) {
@@ -35,11 +46,11 @@ export class DiagnosticsList {
     this.list.replaceChildren(...this.rows.map((d) => {
       const item = this.document.createElement('li');
       item.className = d.severity;
-      const button = this.document.createElement('button');
-      button.type = 'button';
-      button.textContent = describe(d);
-      button.addEventListener('click', () => this.choose(d));
-      item.appendChild(button);
+      item.appendChild(this.button('place', describe(d), () => this.choose(d)));
+      // Each fix the checker offers, a button each; none is applied unasked.
+      for (const fix of d.fixes) {
+        item.appendChild(this.button('fix', `Fix: ${fix.description}`, () => this.fix(fix)));
+      }
       return item;
     }));
     let words = points + ' points, ' + lines + ' lines';

@@ -53,6 +53,8 @@ export class EditorPane {
     this.ruler.scrollLeft = this.text.scrollLeft;
   }
 
+  // Numbers the lines as they are now. The text may have scrolled to show a line that the
+  // numbers did not have yet: they follow it again once they have.
   numberLines(value = this.text.value) {
     let count = 1;
     for (let at = value.indexOf('\n'); at >= 0; at = value.indexOf('\n', at + 1)) ++count;
@@ -60,7 +62,27 @@ export class EditorPane {
     this.numbered = count;
     let numbers = '';
     for (let i = 1; i <= count; ++i) numbers += i + '\n';
-    this.gutter.textContent = numbers;
+    // A last line more, for the text's scroll bar below its last line.
+    this.gutter.textContent = numbers + '\n';
+    this.follow();
+  }
+
+  // The ruler's marks, from where the loader reads each field ([{keyword, mark, first,
+  // last}]): a line for each kind of record, each mark over its field's columns.
+  showRuler(columns) {
+    const lines = new Map();
+    for (const {keyword, mark, first, last} of columns) {
+      const line = lines.get(keyword) || keyword;
+      lines.set(keyword, line.padEnd(first - 1) + mark.repeat(last - first + 1));
+    }
+    this.ruler.textContent = [...lines.values()].join('\n');
+  }
+
+  // Replaces `length` characters at line `line`, column `column` with `text`.
+  replace(line, column, length, text) {
+    const at = this.offsetOf(line, column);
+    const value = this.text.value;
+    this.text.value = value.slice(0, at) + text + value.slice(at + length);
   }
 
   // Where line `line`, column `column` (both from 1) is in the pane's text.

@@ -5,6 +5,7 @@
 import {CheckerConnection} from './checker_connection.js';
 import {DiagnosticsList} from './diagnostics_list.js';
 import {EditorPane, fileBytesOf, textOfBytes} from './editor_pane.js';
+import {browserStorage, ModelDrafts} from './model_drafts.js';
 import {
   kInflatedLimitBytes, kShareLimitChars, linkTo, modelOfLink, TooLarge, withoutModel,
 } from './share_links.js';
@@ -13,6 +14,8 @@ const kNewName = 'Model.SB';
 const kFirstModel = 'ThreeD.SB';
 // Edits whose cost is kept, for the benchmark.
 const kCostsKept = 100;
+// Typing is kept in the browser's storage once the author pauses this long.
+const kDraftPauseMs = 300;
 // The most text the pane is given: headless chromium lays out a model at the format's limits
 // (1.1 MB) in about 0.4 s on the test machine, and 4 MB in 1.5 s (bench/web_studio.py).
 const kPaneLimitBytes = kInflatedLimitBytes;
@@ -25,7 +28,10 @@ function sizeText(bytes) {
 const kSay = {
   notDrawn: (code, meaning) => `Not drawn: run-time error ${code} (${meaning})`,
   checkerFailed: (error) => `The checker could not start: ${error.message || error}`,
-  formatRefused: (r) => `Format: line ${r.line}, column ${r.column}: ${r.message}`,
+  formatRefused: (refused) => `Format: ${refused.length} record` +
+    `${refused.length === 1 ? '' : 's'} left as ${refused.length === 1 ? 'it was' : 'they were'}` +
+    ` (line ${refused[0].line}, column ${refused[0].column}: ${refused[0].message})`,
+  notKept: 'This browser keeps no more text: download the model to keep it.',
   tooLongToShare: (length) => `Too large to share as a link (${length} characters; a link ` +
                               `carries ${kShareLimitChars}): download the file and send it.`,
   linked: 'The link to this model is in the address bar.',
@@ -41,7 +47,8 @@ const kSay = {
 // `host` is the page: models() lists the bundled and adopted files ({name, bytes}), shown()
 // names the file shown alone ('' for the scene), show(name, bytes) shows a file (alone, or in
 // the scene in place of its namesake) and returns 0 or the run-time error that keeps it from
-// being read, showScene() goes back to the four bundled models, errorMeaning(code) says what a
+// being read, showScene() goes back to the four bundled models, original(name) gives a file's
+// bytes as it came (bundled or dropped; empty for a new one), errorMeaning(code) says what a
 // run-time error's number means.
 export class Studio {
   constructor(document, host) {
@@ -52,11 +59,19 @@ export class Studio {
     this.picker = document.getElementById('studio-model');
     this.status = document.getElementById('studio-status');
     this.pane = new EditorPane(document);
-    this.list = new DiagnosticsList(document, (d) => this.pane.select(d.line, d.first, d.last));
+    this.list = new DiagnosticsList(document, (d) => this.pane.select(d.line, d.first, d.last),
+                                    (fix) => this.applyFix(fix));
     this.checker = new CheckerConnection();
+    this.drafts = new ModelDrafts(browserStorage());
+    this.draftTimer = 0;
+    this.revertButton = document.getElementById('studio-revert');
     this.modelName = '';
     this.held = null;      // the bytes of a file too large for the pane, which it stands for
     this.pending = false;  // an edit waits for the next animation frame
+    this.shown = 0;        // texts handed to the demo (or opened): a check of an older one waits
+                           // for nothing
+    this.notDrawn = '';    // the status line's word on the text last shown, if any
+    this.checking = false; // a check waits for the frame that draws the text
 
     // What the page's tests and benchmark read.
     this.shareLink = null;   // the last link Share made
@@ -73,6 +88,11 @@ export class Studio {
     return this.modelName;
   }
 
+  // Whether a text waits to be shown or checked.
+  busy() {
+    return this.pending || this.checking;
+  }
+
   fileBytes(value = this.pane.value) {
     return fileBytesOf(value);
   }
@@ -86,8 +106,11 @@ export class Studio {
     this.status.textContent = text;
   }
 
+  // Says why the demo could not draw the text, or takes back having said so.
   sayDrawn(code) {
-    this.say(code === 0 ? '' : kSay.notDrawn(code, this.host.errorMeaning(code)));
+    const why = code === 0 ? '' : kSay.notDrawn(code, this.host.errorMeaning(code));
+    if (why !== '' || this.status.textContent === this.notDrawn) this.say(why);
+    this.notDrawn = why;
   }
 
   check(bytes = this.fileBytes()) {
@@ -97,6 +120,33 @@ export class Studio {
     this.list.show(checked);
     this.diagnostics = this.list.rows;
     this.checks += 1;
+  }
+
+  // The pane's text is kept as the model's draft once the author pauses, or at once when the
+  // studio turns to another model or the page goes.
+  keepDraft() {
+    clearTimeout(this.draftTimer);
+    this.draftTimer = setTimeout(() => this.saveDraft(), kDraftPauseMs);
+  }
+
+  saveDraft() {
+    if (this.draftTimer === 0) return;
+    clearTimeout(this.draftTimer);
+    this.draftTimer = 0;
+    if (!this.drafts.put(this.modelName, this.pane.value)) this.say(kSay.notKept);
+    this.revertButton.hidden = false;
+    this.markDrafts();
+  }
+
+  // Throws the draft away: the model as it came.
+  revert() {
+    clearTimeout(this.draftTimer);
+    this.draftTimer = 0;
+    this.drafts.drop(this.modelName);
+    const bytes = this.host.original(this.modelName);
+    this.open(this.modelName, bytes);
+    this.sayDrawn(this.host.show(this.modelName, bytes));
+    this.markDrafts();
   }
 
   // The pane's text goes to the demo in time for the next frame; the checker's list follows
@@ -114,8 +164,14 @@ export class Studio {
       this.editCostMs.push(performance.now() - started);
       if (this.editCostMs.length > kCostsKept) this.editCostMs.shift();
       // The demo's own callback may come before this one in a frame: the check waits for the
-      // next frame's callbacks, which draw the new text, to have run.
-      requestAnimationFrame(() => setTimeout(() => this.check(bytes), 0));
+      // next frame's callbacks, which draw the new text, to have run; by then a newer text
+      // may have come, and it is the one checked.
+      const shown = ++this.shown;
+      this.checking = true;
+      requestAnimationFrame(() => setTimeout(() => {
+        this.checking = false;
+        if (shown === this.shown && !this.pending) this.check(bytes);
+      }, 0));
     });
   }
 
@@ -123,14 +179,37 @@ export class Studio {
     this.held = null;
     this.pane.editable = true;
     this.pane.value = text;
+    this.typed();
+  }
+
+  typed() {
+    this.pane.numberLines();
+    this.keepDraft();
     this.edited();
   }
 
-  // The file `name` in the pane; resolves once the checker has listed what it finds. A file
-  // too large for the pane stays out of it and is only shown and downloaded.
-  open(name, bytes) {
+  // Applies the edits of one of the checker's fixes (last first, so that each edit's place
+  // stays where the checker saw it).
+  applyFix(fix) {
+    const edits = [...fix.edits].sort((a, b) => b.line - a.line || b.column - a.column);
+    for (const edit of edits) {
+      this.pane.replace(edit.line, edit.column, edit.length,
+                        textOfBytes(edit.replacement).replace(/\r/g, ''));
+    }
+    this.typed();
+  }
+
+  // The file `name` in the pane (its draft, when the author typed one, unless `drafted` is
+  // false); resolves once the checker has listed what it finds. A file too large for the pane
+  // stays out of it and is only shown and downloaded.
+  open(name, bytes, drafted = true) {
+    this.saveDraft();
     this.modelName = name;
-    for (const option of this.picker.options) option.selected = option.value === name;
+    this.shown += 1;
+    this.fillPicker();
+    const draft = drafted ? this.drafts.get(name) : null;
+    this.revertButton.hidden = draft === null;
+    if (draft !== null) bytes = fileBytesOf(draft);
     const tooLarge = bytes.length > kPaneLimitBytes;
     this.held = tooLarge ? bytes : null;
     this.pane.editable = !tooLarge;
@@ -142,27 +221,44 @@ export class Studio {
       return this.ready;
     }
     this.say('');
-    this.ready = this.checker.start().then(() => this.check(),
-                                           (error) => this.say(kSay.checkerFailed(error)));
+    // A draft is what the demo shows of the model, too.
+    if (draft !== null) this.edited();
+    this.ready = this.checker.start().then(() => {
+      this.pane.showRuler(this.checker.recordColumns());
+      this.check();
+    }, (error) => this.say(kSay.checkerFailed(error)));
     return this.ready;
   }
 
+  // The models: the page's, those with a draft, and the one in the pane, which is chosen.
   fillPicker() {
-    const options = this.host.models().map((model) => {
+    const names = new Set(this.host.models().map((model) => model.name));
+    for (const name of this.drafts.names()) names.add(name);
+    if (this.modelName) names.add(this.modelName);
+    const options = [...names].map((name) => {
       const option = this.document.createElement('option');
-      option.value = option.textContent = model.name;
+      option.value = name;
+      option.selected = name === this.modelName;
       return option;
     });
     const fresh = this.document.createElement('option');
     fresh.value = '';
     fresh.textContent = 'New model';
     this.picker.replaceChildren(...options, fresh);
+    this.markDrafts();
+  }
+
+  markDrafts() {
+    const drafted = new Set(this.drafts.names());
+    for (const option of this.picker.options) {
+      if (option.value === '') continue;
+      option.textContent = option.value + (drafted.has(option.value) ? ' (edited)' : '');
+    }
   }
 
   showPanel(shown) {
     this.panel.hidden = !shown;
     this.toggle.setAttribute('aria-expanded', String(shown));
-    if (shown) this.fillPicker();
   }
 
   // The panel, open on the model shown alone, or else on the scene's first.
@@ -176,15 +272,11 @@ export class Studio {
 
   format() {
     if (!this.checker.ready || this.held) return;
+    // Every record it can; the others stay as they were, with their diagnostics.
     const formatted = this.checker.format(this.fileBytes());
-    if (formatted.refused.length === 0) {
-      this.pane.value = textOfBytes(formatted.text).replace(/\r\n/g, '\n');
-      this.edited();
-      return;
-    }
-    const first = formatted.refused[0];
-    this.say(kSay.formatRefused(first));
-    this.pane.select(first.line, first.column, first.column);
+    this.pane.value = textOfBytes(formatted.text).replace(/\r\n/g, '\n');
+    this.typed();
+    if (formatted.refused.length > 0) this.say(kSay.formatRefused(formatted.refused));
   }
 
   async share() {
@@ -217,7 +309,8 @@ export class Studio {
     this.modelName = shared.name;
     const code = this.host.show(shared.name, shared.bytes);
     this.showPanel(true);
-    await this.open(shared.name, shared.bytes);
+    // What the link holds, not a draft of the same name (which typing here replaces).
+    await this.open(shared.name, shared.bytes, false);
     this.sayDrawn(code);
     return true;
   }
@@ -230,17 +323,17 @@ export class Studio {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   }
 
+  // The model chosen in the picker, shown; its draft is shown as it was left.
   pick() {
-    if (this.picker.value === '') {
-      this.open(kNewName, new Uint8Array()).then(() => this.edited());
-      return;
-    }
-    const model = this.host.models().find((m) => m.name === this.picker.value);
-    if (model) this.open(model.name, model.bytes).then(() => this.edited());
+    const name = this.picker.value || kNewName;
+    const model = this.host.models().find((m) => m.name === name);
+    this.open(name, model ? model.bytes : this.host.original(name)).then(() => this.edited());
   }
 
   listen(document) {
-    this.pane.onInput(() => this.edited());
+    this.pane.onInput(() => this.typed());
+    this.revertButton.addEventListener('click', () => this.revert());
+    window.addEventListener('pagehide', () => this.saveDraft());
     this.picker.addEventListener('change', () => this.pick());
     this.toggle.addEventListener('click', () => {
       if (this.panel.hidden) {
