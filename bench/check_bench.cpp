@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "full_model.h"
-#include "sbtool/checked_file.h"
-#include "sbtool/human_report.h"
-#include "sbtool/machine_report.h"
-#include "sbtool/model_check.h"
+#include "sbtool/check/checked_file.h"
+#include "sbtool/check/model_check.h"
+#include "sbtool/report/human_report.h"
+#include "sbtool/report/machine_report.h"
 
 namespace {
 

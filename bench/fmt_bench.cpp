@@ -7,7 +7,7 @@
 #include <string>
 
 #include "model/model_list.h"
-#include "sbtool/model_format.h"
+#include "sbtool/format/model_format.h"
 
 namespace {
 

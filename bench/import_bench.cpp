@@ -9,7 +9,7 @@
 #include <numbers>
 #include <string>
 
-#include "sbtool/mesh_import.h"
+#include "sbtool/mesh/mesh_import.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "full_model.h"
-#include "sbtool/language_server.h"
+#include "sbtool/lsp/language_server.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "platform/image/indexed_image.h"
-#include "sbtool/frame_source.h"
-#include "sbtool/gif_animation.h"
-#include "sbtool/png_image.h"
+#include "sbtool/frames/frame_source.h"
+#include "sbtool/render/gif_animation.h"
+#include "sbtool/render/png_image.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ void BM_WritePng(benchmark::State& state) {
   const wire::IndexedImage frame = SceneFrame(90);
   const fs::path path = fs::temp_directory_path() / "render_bench.png";
   for (auto _ : state) {
-    sbtool::AtomicOutput out(path);
+    wire::AtomicOutput out(path);
     benchmark::DoNotOptimize(sbtool::WritePng(out, frame).ok());
   }
   fs::remove(path);
@@ -49,7 +49,7 @@ void BM_GifFrame(benchmark::State& state) {
   const wire::IndexedImage frame = wire::Enlarge(SceneFrame(90), {1, true});
   const fs::path path = fs::temp_directory_path() / "render_bench.gif";
   {
-    sbtool::AtomicOutput out(path);
+    wire::AtomicOutput out(path);
     sbtool::GifAnimation gif(out, frame.width_px, frame.height_px);
     for (auto _ : state) gif.AddFrame(frame, 2);
     benchmark::DoNotOptimize(gif.Finish().ok());

@@ -50,7 +50,8 @@ start_xvfb() {
   xvfb_pid=$!
   exec {display_fd}>&-
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(head -n1 "$work/display")"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
 }
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 

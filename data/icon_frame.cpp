@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "sbtool/atomic_output.h"
-#include "sbtool/command_edge.h"
-#include "sbtool/frame_source.h"
-#include "sbtool/svg_picture.h"
+#include "platform/files/atomic_output.h"
+#include "sbtool/cli/command_edge.h"
+#include "sbtool/frames/frame_source.h"
+#include "sbtool/frames/svg_picture.h"
 
 int main(int argc, char** argv) {
   if (argc != 4 || std::atoi(argv[2]) < 1) {
@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
   return sbtool::AtCommandEdge(sbtool::error_site::kRender, [&] {
     std::unique_ptr<sbtool::FrameSource> source = sbtool::FrameSource::ForScene(argv[1]);
     while (source->FramesDrawn() < frame) source->DrawNext();
-    sbtool::AtomicOutput out(argv[3]);
-    const sbtool::WriteStatus status =
+    wire::AtomicOutput out(argv[3]);
+    const wire::WriteStatus status =
         sbtool::WriteSvg(out, sbtool::SvgOfFrame(source->Models(), {}));
     if (status.ok()) return 0;
     std::fprintf(stderr, "icon_frame: %s\n", status.error.c_str());

@@ -9,9 +9,9 @@
 
 #include "model/model_loader.h"
 #include "platform/dos/text_reader.h"
-#include "sbtool/model_format.h"
-#include "sbtool/model_json.h"
-#include "sbtool/record_checker.h"
+#include "sbtool/check/record_checker.h"
+#include "sbtool/format/model_format.h"
+#include "sbtool/report/model_json.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model/model_loader.h"
 #include "model/wire_model.h"
 #include "platform/dos/text_reader.h"
-#include "sbtool/mesh_import.h"
+#include "sbtool/mesh/mesh_import.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "model/wire_model.h"
 #include "platform/dos/runtime_error.h"
 #include "platform/dos/text_reader.h"
-#include "sbtool/record_checker.h"
+#include "sbtool/check/record_checker.h"
 
 namespace {
 

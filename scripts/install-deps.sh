@@ -9,7 +9,7 @@ packages=(
   libxext-dev libxfixes-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libassimp-dev libmeshoptimizer-dev assimp-testmodels
-  xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time
+  xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time clang-format shellcheck pyflakes3
   neovim python3 scdoc librsvg2-bin man-db groff-base desktop-file-utils appstream bash-completion
   emscripten chromium python3-websockets python3-markdown eslint
   dpkg-dev debhelper fakeroot lintian autopkgtest piuparts debootstrap

@@ -1,4 +1,4 @@
-#include "sbtool/atomic_output.h"
+#include "platform/files/atomic_output.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 
 #include "test_support.h"
 
-namespace sbtool {
+namespace wire {
 namespace {
 
 namespace fs = std::filesystem;
-using wire::test::TempDir;
+using test::TempDir;
 
 std::string Contents(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -76,6 +76,32 @@ TEST(AtomicOutputTest, ADanglingLinkIsFollowedToTheFileItNames) {
   EXPECT_EQ(Contents(dir.path() / "made.png"), "made");
 }
 
+// A name taken is never written over, whoever takes it and when: a file or a link there
+// before, or one that appears while the output is written.
+TEST(AtomicOutputTest, NeverReplacingLeavesWhatIsAtTheNameAndSaysSo) {
+  const TempDir dir;
+  const fs::path file = dir.Write("taken.png", "old");
+  const fs::path link = dir.path() / "link.png";
+  fs::create_symlink(dir.path() / "nowhere.png", link);
+  for (const fs::path& target : {file, link}) {
+    AtomicOutput out(target, {}, -1, AtomicOutput::Sharing::kNeverReplace);
+    out.Write("new");
+    EXPECT_FALSE(out.Commit().ok()) << target;
+    EXPECT_EQ(out.error_number(), EEXIST) << target;
+  }
+  EXPECT_EQ(Contents(file), "old");
+  EXPECT_FALSE(fs::exists(dir.path() / "nowhere.png"));
+
+  const fs::path late = dir.path() / "late.png";
+  AtomicOutput out(late, {}, -1, AtomicOutput::Sharing::kNeverReplace);
+  out.Write(std::string(100 * 1024, 'x'));  // past the buffer: the temporary file exists
+  dir.Write("late.png", "theirs");
+  EXPECT_FALSE(out.Commit().ok());
+  EXPECT_EQ(out.error_number(), EEXIST);
+  EXPECT_EQ(Contents(late), "theirs");
+  EXPECT_EQ(EntryCount(dir.path()), 3u) << "the temporary file is gone";
+}
+
 TEST(AtomicOutputTest, FailuresNameTheTargetAndWhy) {
   const TempDir dir;
   dir.Write("in.SB", "model");
@@ -105,7 +131,7 @@ TEST(AtomicOutputTest, StandardOutputIsTheDescriptorItIsGiven) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   {
-    AtomicOutput out(AtomicOutput::kStandardStream, {}, fds[1]);
+    AtomicOutput out(wire::kStandardStream, {}, fds[1]);
     EXPECT_EQ(out.name(), "standard output");
     out.Write("data");
     EXPECT_TRUE(out.Commit().ok());
@@ -127,7 +153,7 @@ TEST(AtomicOutputTest, AHeldStreamGetsTheWholeOutputAtCommitOrNothing) {
     const int fd = ::open(stream.c_str(), O_WRONLY);
     ASSERT_GE(fd, 0);
     {
-      AtomicOutput out(AtomicOutput::kStandardStream, {}, fd);
+      AtomicOutput out(wire::kStandardStream, {}, fd);
       out.HoldUntilCommit();
       EXPECT_TRUE(out.Write(bytes));
       EXPECT_TRUE(out.Write(bytes));
@@ -142,4 +168,4 @@ TEST(AtomicOutputTest, AHeldStreamGetsTheWholeOutputAtCommitOrNothing) {
 }
 
 }  // namespace
-}  // namespace sbtool
+}  // namespace wire

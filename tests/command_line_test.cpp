@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
+#include "platform/dos/machine_keys.h"
 #include "project_info.h"
 
 namespace wire {
@@ -80,10 +84,15 @@ TEST(CommandLineTest, TextsNameTheVersionAndTheInstalledModels) {
   EXPECT_NE(DemoHelpText().find(kInstalledModelsDir), std::string::npos);
 }
 
-TEST(CommandLineTest, HelpNamesTheKeysThatDoNotEndTheDemoWithin80Columns) {
+// The help and the manual name every key of the one table of them.
+TEST(CommandLineTest, HelpAndManualNameTheKeysThatDoNotEndTheDemoHelpWithin80Columns) {
   const std::string help = DemoHelpText();
-  for (const char* key : {"Pause", "Ctrl-Num Lock", "Print Screen", "Scroll Lock"}) {
-    EXPECT_NE(help.find(key), std::string::npos) << key;
+  std::ifstream manual_file(std::filesystem::path(SOURCE_DIR) / "data/man/wiredemo.6.scd");
+  const std::string manual(std::istreambuf_iterator<char>(manual_file), {});
+  ASSERT_FALSE(manual.empty());
+  for (const MachineKeyPress& press : MachineKeyPresses()) {
+    EXPECT_NE(help.find(press.label), std::string::npos) << press.label;
+    EXPECT_NE(manual.find(press.label), std::string::npos) << press.label;
   }
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;

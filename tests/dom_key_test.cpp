@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos/key_buffer.h"
+#include "platform/dos/machine_keys.h"
 
 namespace wire {
 namespace {
@@ -58,6 +60,20 @@ TEST(DomKeyTest, KeysGiveThePcKeyboardsCharacters) {
     std::vector<int> taken;
     while (const auto character = keys.Take()) taken.push_back(*character);
     EXPECT_EQ(taken, c.characters) << c.what;
+  }
+}
+
+// The page takes every press of the one table of keys the PC kept to itself as no keystroke,
+// and its breaks as the break, under each name a browser gives.
+TEST(DomKeyTest, MachineKeysOfTheTableAreNoKeystrokeAndBreaksAreTheBreak) {
+  for (const MachineKeyPress& press : MachineKeyPresses()) {
+    for (const std::string_view name : {press.key, press.also}) {
+      if (name.empty()) continue;
+      KeyBuffer keys;
+      const bool is_break = press.action == MachineKey::kBreak;
+      EXPECT_EQ(AddDomKeystroke({name, press.ctrl}, keys), is_break) << press.label;
+      EXPECT_EQ(keys.BreakNoted(), is_break) << press.label;
+    }
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 // SDL stays behind the display: only the desktop host's sdl_*.cpp files may include its headers,
 // so the model, the demo logic and every header build and test without it.
 TEST(SdlIsolationTest, OnlyThePlatformsSdlSourcesIncludeSdl) {
-  const std::filesystem::path src = std::filesystem::path(MODELS_DIR).parent_path() / "src";
+  const std::filesystem::path src = std::filesystem::path(SOURCE_DIR) / "src";
   ASSERT_TRUE(std::filesystem::is_directory(src)) << src;
   int sdl_sources = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(src)) {

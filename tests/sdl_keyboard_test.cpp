@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/dos/key_buffer.h"
@@ -83,7 +84,9 @@ TEST(SdlKeyboardTest, PausePrintScreenAndScrollLockAreTheMachinesNotTheBuffers) 
   const MachineCase cases[] = {
       {"Pause", SDLK_PAUSE, KMOD_NONE, MachineKey::kPause},
       {"Ctrl-Num Lock", SDLK_NUMLOCKCLEAR, KMOD_RCTRL, MachineKey::kPause},
-      {"Ctrl-Pause, a break", SDLK_PAUSE, KMOD_LCTRL, MachineKey::kNone},
+      {"Ctrl-Pause, a break", SDLK_PAUSE, KMOD_LCTRL, MachineKey::kBreak},
+      {"Ctrl-C, a break", SDLK_c, KMOD_RCTRL, MachineKey::kBreak},
+      {"C alone", SDLK_c, KMOD_NONE, MachineKey::kNone},
       {"Num Lock alone", SDLK_NUMLOCKCLEAR, KMOD_NONE, MachineKey::kNone},
       {"Print Screen", SDLK_PRINTSCREEN, KMOD_NONE, MachineKey::kPrintScreen},
       {"Scroll Lock", SDLK_SCROLLLOCK, KMOD_NONE, MachineKey::kScrollLock},
@@ -97,7 +100,21 @@ TEST(SdlKeyboardTest, PausePrintScreenAndScrollLockAreTheMachinesNotTheBuffers) 
     if (c.expected == MachineKey::kNone) continue;
     KeyBuffer keys;
     AddKeystroke(key, keys);
-    EXPECT_FALSE(keys.KeyWaiting()) << c.what;
+    EXPECT_EQ(keys.BreakNoted(), c.expected == MachineKey::kBreak) << c.what;
+    if (c.expected != MachineKey::kBreak) {
+      EXPECT_FALSE(keys.KeyWaiting()) << c.what;
+    }
+  }
+}
+
+// The desktop finds every press of the one table of such keys under the name the table gives.
+TEST(SdlKeyboardTest, EveryMachineKeyOfTheTableIsKnownByItsName) {
+  for (const MachineKeyPress& press : MachineKeyPresses()) {
+    SDL_Keysym key{};
+    key.sym = SDL_GetKeyFromName(std::string(press.key).c_str());
+    key.mod = press.ctrl ? KMOD_LCTRL : KMOD_NONE;
+    ASSERT_NE(key.sym, SDLK_UNKNOWN) << press.label;
+    EXPECT_EQ(MachineKeyOf(key), press.action) << press.label;
   }
 }
 

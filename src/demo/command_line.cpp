@@ -1,9 +1,12 @@
 #include "demo/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
+#include "platform/dos/machine_keys.h"
 #include "project_info.h"
 
 namespace wire {
@@ -36,6 +39,37 @@ DemoWindow WindowById(std::string_view text) {
   return {DemoWindow::Kind::kGiven, id, {}};
 }
 
+// The keys that do not end the demo as any key does, a line for each thing they do, from the
+// one table of them: "  Pause, Ctrl-Num Lock   freeze it ...", wrapped within 80 columns.
+std::string KeysText() {
+  constexpr std::size_t kEffectColumn = 25;
+  constexpr std::size_t kWidth = 80;
+  std::string text;
+  std::vector<MachineKey> done;
+  for (const MachineKeyPress& press : MachineKeyPresses()) {
+    if (std::ranges::find(done, press.action) != done.end()) continue;
+    done.push_back(press.action);
+    std::string line = "  ";
+    for (const MachineKeyPress& other : MachineKeyPresses()) {
+      if (other.action != press.action) continue;
+      if (line.size() > 2) line += ", ";
+      line += other.label;
+    }
+    line.resize(std::max(line.size() + 1, kEffectColumn), ' ');
+    std::string_view effect = EffectOf(press.action);
+    while (!effect.empty()) {
+      std::size_t take = effect.size();
+      if (line.size() + take > kWidth) take = effect.rfind(' ', kWidth - line.size());
+      text += line;
+      text += effect.substr(0, take);
+      text += '\n';
+      effect.remove_prefix(std::min(effect.size(), take + 1));
+      line.assign(kEffectColumn, ' ');
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 DemoWindow ParseDemoWindow(std::span<const char* const> args, const char* screensaver_window) {
@@ -66,12 +100,10 @@ std::string DemoHelpText() {
          kInstalledModelsDir +
          ".\n"
          "\n"
-         "Any key, or closing the window, ends the demo with exit code 0; Ctrl-C ends it\n"
-         "with 255. Without a display it exits with 1. As on the PC, a few keys do not end\n"
-         "it: Pause (or Ctrl-Num Lock) freezes it until the next key; Print Screen saves\n"
-         "the picture shown as wiredemo-frame-N.png in your pictures folder\n"
-         "(XDG_PICTURES_DIR, else your home folder); Scroll Lock switches between smooth,\n"
-         "hard and square pixels. A double click toggles fullscreen.\n"
+         "Any key, or closing the window, ends the demo with exit code 0; without a\n"
+         "display it exits with 1. As on the PC, a few keys do something else:\n" +
+         KeysText() +
+         "A double click toggles fullscreen.\n"
          "\n"
          "As a screensaver it draws in a window it is given, keys go to the screensaver,\n"
          "and SIGTERM ends it with exit code 0.\n"

@@ -8,7 +8,7 @@ import re
 import unittest
 import urllib.request
 
-from browser import PageSession, StaticServer
+from browser import StaticServer
 from page_test import DROP, SITE, SQUARE, PageCase
 
 # The files a visitor addresses by name, which therefore carry no hash.

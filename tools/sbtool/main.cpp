@@ -2,9 +2,9 @@
 #include <string>
 
 #include "project_info.h"
-#include "sbtool/command_edge.h"
-#include "sbtool/command_line.h"
-#include "sbtool/commands.h"
+#include "sbtool/cli/command_edge.h"
+#include "sbtool/cli/command_line.h"
+#include "sbtool/cli/commands.h"
 
 int main(int argc, char** argv) {
   sbtool::ReportRunErrorsOnTerminate();
@@ -14,15 +14,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   app.footer("`sbtool help SUBCOMMAND` shows a subcommand's options.");
   int exit_status = 0;
-  sbtool::AddDumpCommand(app, exit_status);
-  sbtool::AddCheckCommand(app, exit_status);
-  sbtool::AddRenderCommand(app, exit_status);
-  sbtool::AddFmtCommand(app, exit_status);
-  sbtool::AddImportCommand(app, exit_status);
-  sbtool::AddExplainCommand(app, exit_status);
-  sbtool::AddViewCommand(app, exit_status);
-  sbtool::AddLspCommand(app, exit_status);
-  sbtool::AddExportCommand(app, exit_status);
+  for (const auto add : sbtool::kCommands) add(app, exit_status);
   // Each subcommand is its own edge; this one is for memory that runs out in the parsing.
   return sbtool::AtCommandEdge(sbtool::error_site::kCommandLine, [&] {
     return sbtool::RunCommandLine(app, argc, argv, exit_status);

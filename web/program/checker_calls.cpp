@@ -12,8 +12,8 @@
 
 #include "model/model_record.h"
 #include "program_boundary.h"
-#include "sbtool/model_check.h"
-#include "sbtool/model_format.h"
+#include "sbtool/check/model_check.h"
+#include "sbtool/format/model_format.h"
 
 namespace wire {
 

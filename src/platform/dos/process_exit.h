@@ -4,10 +4,6 @@
 
 namespace wire {
 
-// Writes all of `text` to descriptor `fd`, retrying after interruptions, and gives up quietly
-// at the first failure (a closed pipe, a full disk). Allocates nothing.
-void WriteFully(int fd, std::string_view text);
-
 // Writes `text` to standard output, after whatever stdio still buffers, and ends the process
 // with `exit_code` at once: nothing is cleaned up and nothing is allocated. For the two ends
 // that are not run-time errors (a break, graphics that never started). The exit code is the

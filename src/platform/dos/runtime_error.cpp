@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/dos/process_exit.h"
+#include "platform/dos/system_call.h"
 
 namespace wire {
 
@@ -34,7 +35,8 @@ int ReportRunError(const RunError& error, int fd) {
   ::signal(SIGPIPE, SIG_IGN);
   std::fflush(stdout);
   char text[64];
-  WriteFully(fd, std::string_view(text, FormatInto(text, error, "\r\n")));
+  // A report that cannot be written (a closed pipe, a full disk) still ends with its number.
+  (void)WriteAll(fd, std::string_view(text, FormatInto(text, error, "\r\n")));
   return error.code();
 }
 

@@ -24,7 +24,7 @@ inline constexpr int kErrorListFull = 214;
 // A place that can raise a run-time error, printed as its code location SSSS:OOOO: the high
 // half names the unit, the low half the site inside it. Each layer names its own sites in
 // namespace error_site, beside the code that raises them (the platform's file sites in
-// platform/file_error.h, the model's in model/model_error_sites.h). The values are fixed so
+// platform/dos/file_error.h, the model's in model/model_error_sites.h). The values are fixed so
 // that a report means the same place in every build.
 enum class ErrorSite : std::uint32_t {};
 

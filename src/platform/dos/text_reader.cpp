@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dos/system_call.h"
+
 namespace wire {
 namespace {
 
@@ -79,10 +81,7 @@ TextReader::OpenStatus TextReader::Open(const std::filesystem::path& path) {
 
 bool TextReader::Fill(ErrorSite site) {
   if (fd_ < 0 || error_.Failed()) return false;
-  ssize_t n = 0;
-  do {
-    n = ::read(fd_, buffer_.get(), kBufferSize);
-  } while (n < 0 && errno == EINTR);
+  const ssize_t n = RetryInterrupted([&] { return ::read(fd_, buffer_.get(), kBufferSize); });
   if (n < 0) {
     error_ = FileErrorFromErrno(errno, site);
     done_ = true;

@@ -1,11 +1,9 @@
 #include "platform/sdl/screenshot_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/atomic_output.h"
 #include "platform/image/indexed_image.h"
 #include "platform/image/png_encoding.h"
 
@@ -25,16 +23,6 @@ std::string NameFor(std::int64_t frame, int attempt) {
   }
   name += ".png";
   return name;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // "wiredemo: cannot save frame N: " and the reason, as one line.
@@ -71,23 +59,19 @@ std::string SaveScreenshot(const Page& page, std::int64_t frame,
   }
   for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
     const std::filesystem::path path = folder / NameFor(frame, attempt);
-    // O_EXCL: a name taken meanwhile, by anyone, is never written over.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return Failure(frame, path, std::strerror(errno));
-    int error = 0;
-    const bool encoded = EncodePng(ImageOfPage(page), [fd, &error](std::string_view bytes) {
-      if (WriteAll(fd, bytes)) return true;
-      error = errno;
-      return false;
-    });
-    if (::close(fd) != 0 && encoded && error == 0) error = errno;
-    if (encoded && error == 0) {
+    // A name taken, before or meanwhile, by anyone, is never written over.
+    AtomicOutput out(path, {}, -1, AtomicOutput::Sharing::kNeverReplace);
+    const bool encoded =
+        EncodePng(ImageOfPage(page), [&out](std::string_view bytes) { return out.Write(bytes); });
+    if (!encoded && out.ok()) out.Fail("cannot encode a PNG");
+    const WriteStatus status = out.Commit();
+    if (status.ok()) {
       return "wiredemo: frame " + std::to_string(frame) + " saved as " + path.string() + "\n";
     }
-    // The file is our own, made just now: a picture cut short is no picture.
-    ::unlink(path.c_str());
-    return Failure(frame, path, error != 0 ? std::strerror(error) : "cannot encode a PNG");
+    if (out.error_number() == EEXIST) continue;
+    return Failure(
+        frame, path,
+        out.error_number() != 0 ? std::strerror(out.error_number()) : "cannot encode a PNG");
   }
   return Failure(frame, folder, "every name for this frame is taken");
 }

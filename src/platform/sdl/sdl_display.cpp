@@ -121,6 +121,7 @@ void SdlDisplay::HandleKey(const SDL_KeyboardEvent& key) {
     case MachineKey::kScrollLock:
       if (key.repeat == 0) screen_->NextLook();
       return;
+    case MachineKey::kBreak:  // a keystroke of the buffer's
     case MachineKey::kNone:
       break;
   }

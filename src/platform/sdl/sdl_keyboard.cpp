@@ -132,32 +132,17 @@ std::optional<std::uint8_t> ControlCharacter(SDL_Keycode key) {
   }
 }
 
-bool IsBreak(SDL_Keycode key, std::uint16_t mod) {
-  return (mod & KMOD_CTRL) != 0 && (key == SDLK_c || key == SDLK_PAUSE);
-}
-
 }  // namespace
 
 MachineKey MachineKeyOf(const SDL_Keysym& key) {
-  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-  switch (key.sym) {
-    case SDLK_PAUSE:
-      return ctrl ? MachineKey::kNone : MachineKey::kPause;
-    case SDLK_NUMLOCKCLEAR:
-      return ctrl ? MachineKey::kPause : MachineKey::kNone;
-    case SDLK_PRINTSCREEN:
-      return MachineKey::kPrintScreen;
-    case SDLK_SCROLLLOCK:
-      return MachineKey::kScrollLock;
-    default:
-      return MachineKey::kNone;
-  }
+  // SDL names these keys as a web page does, but for case ("Numlock", "PrintScreen").
+  return wire::MachineKeyOf(SDL_GetKeyName(key.sym), (key.mod & KMOD_CTRL) != 0);
 }
 
 void AddKeystroke(const SDL_Keysym& key, KeyBuffer& keys) {
   const SDL_Keycode code = key.sym;
   const std::uint16_t mod = key.mod;
-  if (IsBreak(code, mod)) {
+  if (MachineKeyOf(key) == MachineKey::kBreak) {
     keys.NoteBreak();
     return;
   }

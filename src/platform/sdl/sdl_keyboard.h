@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/dos/machine_keys.h"
+
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 struct SDL_Keysym;
 
@@ -14,10 +16,8 @@ class KeyBuffer;
 // keyboard lacks.
 void AddKeystroke(const SDL_Keysym& key, KeyBuffer& keys);
 
-// The keys the PC kept to itself, which never reach the keyboard buffer and so never end the
-// demo: Pause (also Ctrl-Num Lock) freezes it, Print Screen keeps a picture of the screen,
-// Scroll Lock changes the look. Ctrl-Pause is Ctrl-Break, a break, not a pause.
-enum class MachineKey { kNone, kPause, kPrintScreen, kScrollLock };
+// What the press of `key` is among the keys the PC kept to itself and the breaks (see
+// MachineKeyPresses): Ctrl-Pause is Ctrl-Break, a break, not a pause.
 MachineKey MachineKeyOf(const SDL_Keysym& key);
 
 }  // namespace wire

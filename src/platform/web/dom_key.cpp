@@ -5,6 +5,7 @@
 
 #include "platform/dos/code_page.h"
 #include "platform/dos/key_buffer.h"
+#include "platform/dos/machine_keys.h"
 #include "platform/dos/pc_scan_codes.h"
 
 namespace wire {
@@ -74,12 +75,6 @@ char AsciiLower(char32_t c) {
   return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
 }
 
-bool IsBreak(const DomKeyPress& press) {
-  if (!press.ctrl) return false;
-  // Ctrl-Break arrives as "Cancel" in browsers, and as "Pause" in some.
-  return press.key == "c" || press.key == "C" || press.key == "Cancel" || press.key == "Pause";
-}
-
 std::optional<std::uint8_t> AltScanCode(char32_t c) {
   const char lower = AsciiLower(c);
   if (lower >= 'a' && lower <= 'z') return scan_code::AltLetter(lower);
@@ -100,7 +95,7 @@ std::uint8_t Character(char32_t c, bool ctrl) {
 }  // namespace
 
 bool AddDomKeystroke(const DomKeyPress& press, KeyBuffer& keys) {
-  if (IsBreak(press)) {
+  if (MachineKeyOf(press.key, press.ctrl) == MachineKey::kBreak) {
     keys.NoteBreak();
     return true;
   }

@@ -1,0 +1,589 @@
+#include "sbtool/check/record_checker.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <functional>
+#include <optional>
+#include <span>
+#include <type_traits>
+
+#include "model/model_list.h"
+#include "model/model_point.h"
+#include "platform/dos/find_file.h"
+#include "sbtool/format/record_format.h"
+#include "sbtool/text/double_chars.h"
+#include "sbtool/text/message.h"
+#include "sbtool/text/slip_correction.h"
+
+namespace sbtool {
+namespace {
+
+using wire::FieldColumns;
+using wire::FieldFault;
+
+constexpr FieldLayout kPointNumber{"point number", wire::kPointNumberColumns,
+                                   wire::kPointKeyword.size() + 1};
+constexpr std::array<FieldLayout, 3> kCoordinates{
+    FieldLayout{"X", wire::kPointCoordinateColumns[0], wire::kPointNumberColumns.last() + 1},
+    FieldLayout{"Y", wire::kPointCoordinateColumns[1], wire::kPointCoordinateColumns[0].last() + 1},
+    FieldLayout{"Z", wire::kPointCoordinateColumns[2],
+                wire::kPointCoordinateColumns[1].last() + 1}};
+constexpr std::array<FieldLayout, 2> kLineEnds{
+    FieldLayout{"first point number", wire::kLineEndColumns[0], wire::kLineKeyword.size() + 1},
+    FieldLayout{"second point number", wire::kLineEndColumns[1],
+                wire::kLineEndColumns[0].last() + 1}};
+
+constexpr std::size_t kMaxList = wire::ModelList<wire::ModelPoint>::kMaxCount;
+
+bool IsBlank(char c) {
+  return c == ' ';
+}
+bool IsAsciiLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+std::string Columns(FieldColumns columns) {
+  return Message({"columns ", std::to_string(columns.first), "-", std::to_string(columns.last())});
+}
+
+std::string ValueText(wire::Integer value) {
+  return std::to_string(value);
+}
+std::string ValueText(wire::Real value) {
+  return DoubleChars(value);
+}
+
+template <typename Value>
+std::string FaultText(const wire::FieldValue<Value>& field) {
+  std::string text(wire::DescribeFieldFault(field.fault));
+  if (field.fault != FieldFault::kOutOfRange) return text;
+  if constexpr (std::is_same_v<Value, wire::Real>)
+    return Message({text, " (magnitude at most 1.7E38, exponent -63..63)"});
+  else
+    return Message({text, " (a decimal number must fit 32 bits)"});
+}
+
+// The text at 1-based columns first..last of `text`, as far as it exists.
+std::string_view ColumnText(std::string_view text, std::size_t first, std::size_t last) {
+  if (first > text.size() || last < first) return {};
+  return text.substr(first - 1, std::min(last, text.size()) - first + 1);
+}
+
+// The letters a line begins with, for naming what it was read as.
+std::string_view LeadingWord(std::string_view text) {
+  const auto end = std::find_if_not(text.begin(), text.end(), IsAsciiLetter);
+  return text.substr(0, std::min<std::size_t>(end - text.begin(), 20));
+}
+
+bool InOrder(const Finding& a, const Finding& b) {
+  return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+bool IsFieldFinding(const Finding& finding) {
+  switch (finding.code) {
+    case DiagnosticCode::kNumberReadsZero:
+    case DiagnosticCode::kNumberTooWide:
+    case DiagnosticCode::kTextNotRead:
+    case DiagnosticCode::kRunsPast:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The record as `fmt` writes it, slips corrected, as the one edit that mends `line`. Nothing
+// for a line the loader cuts (a fix from its first 255 characters would join the rest to it)
+// or one that needs no change.
+std::optional<RepairedRecord> RepairOf(const wire::TextLine& line, std::string_view meant) {
+  if (line.length > wire::TextLine::kMaxLength) return std::nullopt;
+  std::optional<RepairedRecord> repaired = RepairRecord(meant);
+  if (!repaired || repaired->text == line.text) return std::nullopt;
+  return repaired;
+}
+
+Fix RecordFix(const wire::TextLine& line, std::string text) {
+  return Fix{"write the record as `sbtool fmt` does",
+             {Edit{line.number, 1, line.text.size(), std::move(text)}}};
+}
+
+std::string SlipMessage(const FormatMessage& slip, std::string_view line) {
+  const std::string_view word = line.substr(slip.column - 1, slip.length);
+  const bool comma = word.find(',') != std::string_view::npos;
+  return Message({"'", Printable(word), "' reads as 0, ",
+                  comma ? "a comma is no decimal point" : "the letter O is no zero",
+                  ": did you mean '", slip.suggestion, "'?"});
+}
+
+}  // namespace
+
+RecordChecker::RecordChecker(const ModelBox& box, std::size_t max_shown)
+    : reach_(box), max_shown_(max_shown) {
+  // Room for a finding on every record of a full-size model, so that a long list is never
+  // moved as it grows; capacity that is not used is never touched.
+  findings_.reserve(2 * kMaxList);
+  points_seen_.reserve(kMaxList);
+  index_.points.reserve(kMaxList);
+  index_.lines.reserve(kMaxList);
+  first_point_of_.reserve(kMaxList);
+  edge_line_.reserve(kMaxList);
+}
+
+Finding& RecordChecker::Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
+                            std::size_t first, std::size_t last, std::string message) {
+  Finding finding;
+  finding.code = code;
+  finding.line = line.number;
+  finding.column = column;
+  finding.first_column = first;
+  finding.last_column = std::max(first, last);
+  finding.message = std::move(message);
+  finding.source = line.text;
+  findings_.push_back(std::move(finding));
+  return findings_.back();
+}
+
+Finding& RecordChecker::Add(DiagnosticCode code, const wire::TextLine& line,
+                            const FieldColumns& columns, std::size_t column, std::string message) {
+  return Add(code, line, column, columns.first, columns.last(), std::move(message));
+}
+
+void RecordChecker::Check(const wire::TextLine& line) {
+  last_line_.number = line.number;
+  last_line_.text = line.text;
+  last_line_.length = line.length;
+  const std::size_t first = findings_.size();
+  CheckShape(line);
+  switch (wire::KindOfRecord(line.text)) {
+    case wire::RecordKind::kPoint:
+      CheckPoint(line);
+      break;
+    case wire::RecordKind::kLine:
+      CheckLine(line);
+      break;
+    case wire::RecordKind::kOther:
+      CheckOther(line);
+      break;
+  }
+  // A line's findings come in the order of the checks; the file's, in line order.
+  if (findings_.size() - first > 1)
+    std::stable_sort(findings_.begin() + static_cast<std::ptrdiff_t>(first), findings_.end(),
+                     InOrder);
+  const std::size_t kept = findings_.size();
+  KeepShown(first, shown_);
+  if (findings_.size() < kept && wire::KindOfRecord(line.text) != wire::RecordKind::kOther)
+    trimmed_lines_.push_back(line.number);
+}
+
+void RecordChecker::KeepShown(std::size_t first, std::size_t& shown) {
+  if (max_shown_ == 0) return;
+  auto kept = findings_.begin() + static_cast<std::ptrdiff_t>(first);
+  for (auto it = kept; it != findings_.end(); ++it) {
+    const Severity severity = it->severity();
+    if (severity == Severity::kError || shown < max_shown_) {
+      if (severity != Severity::kError) ++shown;
+      if (kept != it) *kept = std::move(*it);
+      ++kept;
+      continue;
+    }
+    ++(severity == Severity::kWarning ? not_shown_.warnings : not_shown_.notes);
+    not_shown_.notes += it->notes.size();
+  }
+  findings_.erase(kept, findings_.end());
+}
+
+bool RecordChecker::Trimmed(std::int32_t line) const {
+  return std::binary_search(trimmed_lines_.begin(), trimmed_lines_.end(), line);
+}
+
+void RecordChecker::CheckShape(const wire::TextLine& line) {
+  if (line.length > wire::TextLine::kMaxLength)
+    Add(DiagnosticCode::kLongLine, line, wire::TextLine::kMaxLength + 1,
+        wire::TextLine::kMaxLength + 1, wire::TextLine::kMaxLength + 1,
+        Message({"line is ", std::to_string(line.length), " characters long; only the first ",
+                 std::to_string(wire::TextLine::kMaxLength), " are read"}));
+  last_line_unended_ = line.end == wire::LineEnd::kNone;
+  if (line.end != wire::LineEnd::kLf) return;
+  lf_edits_.push_back(Edit{line.number, line.length + 1, 0, "\r"});
+  if (lf_edits_.size() == 1) {
+    Add(DiagnosticCode::kLfLineEnd, line, line.length + 1, line.length + 1, line.length + 1,
+        "line ends with LF alone; it loads, but model files end lines with CR LF "
+        "(reported for the first such line only)");
+  }
+}
+
+RecordChecker::KeywordWord RecordChecker::CheckKeywordWord(const wire::TextLine& line,
+                                                           std::string_view keyword) {
+  const std::string_view text = line.text;
+  if (text.size() <= keyword.size() || !IsAsciiLetter(text[keyword.size()]))
+    return KeywordWord::kKeyword;
+  const std::string_view word = LeadingWord(text);
+  const std::string meant = Message({keyword, text.substr(word.size())});
+  const std::optional<RepairedRecord> repaired =
+      NearKeyword(word) == keyword ? RepairOf(line, meant) : std::nullopt;
+  Finding& finding =
+      Add(DiagnosticCode::kKeywordPrefix, line, 1, 1, word.size(),
+          Message({"'", word, "' is read as a ", keyword, " record only because it begins with '",
+                   keyword, repaired ? "': did you mean '" : "'", repaired ? keyword : "",
+                   repaired ? "'?" : ""}));
+  if (!repaired) return KeywordWord::kAccident;
+  finding.fixes.push_back(RecordFix(line, repaired->text));
+  return KeywordWord::kSlip;
+}
+
+void RecordChecker::CheckFields(const wire::TextLine& line) {
+  switch (wire::KindOfRecord(line.text)) {
+    case wire::RecordKind::kPoint: {
+      const wire::PointRecord record = wire::ParsePointRecord(line.text);
+      CheckField(line, kPointNumber, record.number);
+      for (std::size_t i = 0; i < kCoordinates.size(); ++i)
+        CheckField(line, kCoordinates[i], record.coordinates[i]);
+      CheckRunsPast(line, kCoordinates.back());
+      break;
+    }
+    case wire::RecordKind::kLine: {
+      const wire::LineRecord record = wire::ParseLineRecord(line.text);
+      for (std::size_t i = 0; i < kLineEnds.size(); ++i)
+        CheckField(line, kLineEnds[i], record.ends[i]);
+      CheckRunsPast(line, kLineEnds.back());
+      break;
+    }
+    case wire::RecordKind::kOther:
+      break;
+  }
+}
+
+void RecordChecker::CheckPoint(const wire::TextLine& line) {
+  const KeywordWord word = CheckKeywordWord(line, wire::kPointKeyword);
+  // What follows from a misread record's numbers is the misreading's noise, not news.
+  const bool misread =
+      word == KeywordWord::kSlip || (word == KeywordWord::kKeyword && CheckFieldsFolded(line));
+  const wire::PointRecord record = wire::ParsePointRecord(line.text);
+  const wire::Integer number = record.number.value;
+  const auto [first, inserted] = first_point_of_.try_emplace(number, points_seen_.size());
+  if (!inserted && !misread) {
+    const std::int32_t first_line = points_seen_[first->second].line;
+    Add(DiagnosticCode::kDuplicatePoint, line, kPointNumber.columns, kPointNumber.columns.first,
+        Message({"point number ", ValueText(number), " is already defined on line ",
+                 std::to_string(first_line)}))
+        .notes.push_back(Note{first_line, kPointNumber.columns.first,
+                              "lines join this first point of the number"});
+  }
+  last_point_ = points_seen_.size();
+  points_seen_.push_back(PointSeen{number, line.number, false, !inserted || misread, line.text});
+  const auto& [x, y, z] = record.coordinates;
+  index_.points.push_back(ModelIndex::Point{line.number, number, {x.value, y.value, z.value}});
+  if (auto far = reach_.AddPoint(line, number, x.value, y.value, z.value))
+    findings_.push_back(std::move(*far));
+  if (++points_ == kMaxList + 1) ListFull(line, "point");
+}
+
+void RecordChecker::CheckLine(const wire::TextLine& line) {
+  const KeywordWord word = CheckKeywordWord(line, wire::kLineKeyword);
+  const bool misread =
+      word == KeywordWord::kSlip || (word == KeywordWord::kKeyword && CheckFieldsFolded(line));
+  const wire::LineRecord record = wire::ParseLineRecord(line.text);
+  if (!last_point_) {
+    Add(DiagnosticCode::kLineBeforePoints, line, 1, 1, wire::kLineKeyword.size(),
+        "a Line before the first Point is dropped: there is no point to join");
+    return;
+  }
+  std::array<std::size_t, 2> ends{};
+  std::array<bool, 2> defined{};
+  for (std::size_t i = 0; i < kLineEnds.size(); ++i) {
+    const wire::Integer number = record.ends[i].value;
+    const auto found = first_point_of_.find(number);
+    ends[i] = found != first_point_of_.end() ? found->second : *last_point_;
+    points_seen_[ends[i]].used = true;
+    defined[i] = found != first_point_of_.end();
+    if (defined[i]) continue;
+    if (!misread) CheckEnd(line, kLineEnds[i], number);
+  }
+  if (word == KeywordWord::kKeyword && !misread && defined[0] && defined[1])
+    CheckEdge(line, record, ends);
+  index_.lines.push_back(
+      ModelIndex::Line{line.number, {record.ends[0].value, record.ends[1].value}, ends, defined});
+  if (++lines_ == kMaxList + 1) ListFull(line, "line");
+}
+
+void RecordChecker::ListFull(const wire::TextLine& line, std::string_view what) {
+  stopped_ = true;
+  Add(DiagnosticCode::kListFull, line, 1, 1, line.text.size(),
+      Message({what, " ", std::to_string(kMaxList + 1),
+               ": the demo ends with run-time error 214 here (at most ", std::to_string(kMaxList),
+               " ", what, "s); it reads no further, and neither does check"}));
+}
+
+void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
+                              const std::array<std::size_t, 2>& ends) {
+  const std::string from = ValueText(record.ends[0].value);
+  const std::string to = ValueText(record.ends[1].value);
+  if (ends[0] == ends[1]) {
+    Add(DiagnosticCode::kSelfLine, line, kLineEnds[1].columns, kLineEnds[1].columns.first,
+        Message({"the line joins point ", from, " to itself: it draws a single dot"}));
+    return;
+  }
+  const auto [low, high] = std::minmax(ends[0], ends[1]);
+  const std::uint64_t key = (static_cast<std::uint64_t>(low) << 32) | high;
+  const auto [first, inserted] = edge_line_.try_emplace(key, line.number);
+  if (inserted) return;
+  Add(DiagnosticCode::kDuplicateEdge, line, 1, 1, kLineEnds[1].columns.last(),
+      Message({"points ", from, " and ", to, " are joined already, on line ",
+               std::to_string(first->second)}))
+      .notes.push_back(Note{first->second, 1, "the line that joins them first"});
+}
+
+void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldLayout& layout,
+                             wire::Integer number) {
+  undefined_ends_.push_back(UndefinedEnd{line.number, layout.columns.first, number});
+  Finding& finding = Add(DiagnosticCode::kUndefinedEnd, line, layout.columns, layout.columns.first,
+                         Message({"point ", ValueText(number), " is not defined above this line"}));
+  if (const auto meant = meant_points_.find(number); meant != meant_points_.end())
+    finding.notes.push_back(
+        Note{meant->second.line, 1,
+             Message({"point ", ValueText(number), " is written here, ", meant->second.why})});
+  const PointSeen& last = points_seen_[*last_point_];
+  finding.notes.push_back(Note{last.line, kPointNumber.columns.first,
+                               Message({"the line joins point ", ValueText(last.number),
+                                        " here instead, the last point read"})});
+}
+
+namespace {
+
+// What stands before a keyword that does not begin its line, which makes the loader skip
+// the record: text editors add a byte order mark, and indenting looks harmless.
+struct Hider {
+  std::string_view what;
+  std::size_t size = 0;  // the bytes before the keyword
+};
+std::optional<Hider> WhatHidesKeyword(std::string_view text) {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::string_view rest = text;
+  if (rest.starts_with(kByteOrderMark)) rest.remove_prefix(kByteOrderMark.size());
+  rest.remove_prefix(std::min(rest.find_first_not_of(" \t"), rest.size()));
+  if (rest.size() == text.size() ||
+      !(rest.starts_with(wire::kPointKeyword) || rest.starts_with(wire::kLineKeyword)))
+    return std::nullopt;
+  const std::size_t size = text.size() - rest.size();
+  if (text.starts_with(kByteOrderMark)) return Hider{"a UTF-8 byte order mark", size};
+  return Hider{text[0] == '\t' ? "a tab" : "a blank", size};
+}
+
+}  // namespace
+
+void RecordChecker::CheckOther(const wire::TextLine& line) {
+  const std::string_view text = line.text;
+  if (const auto hider = WhatHidesKeyword(text)) {
+    Finding& finding = Add(DiagnosticCode::kKeywordHidden, line, 1, 1, hider->size,
+                           Message({"the record is not read: ", hider->what,
+                                    " stands before its keyword, which must begin in column 1"}));
+    const std::string_view keyword = text.substr(hider->size).starts_with(wire::kPointKeyword)
+                                         ? wire::kPointKeyword
+                                         : wire::kLineKeyword;
+    CheckSkippedRecord(line, finding, keyword, text);
+    return;
+  }
+  const std::string_view word = LeadingWord(text);
+  const std::optional<std::string_view> keyword = NearKeyword(word);
+  if (!keyword) return;
+  const std::string meant = Message({*keyword, text.substr(word.size())});
+  // A word near a keyword starts many a comment; only one followed by fields is a slip.
+  const bool case_only = wire::EqualIgnoringAsciiCase(word, *keyword);
+  if (!case_only && !RepairRecord(meant)) return;
+  Finding& finding =
+      Add(case_only ? DiagnosticCode::kKeywordCase : DiagnosticCode::kKeywordNear, line, 1, 1,
+          word.size(),
+          Message({"'", word, "' is not a keyword, the line is skipped: did you mean '", *keyword,
+                   "'?", case_only ? " (keywords are matched with their case)" : ""}));
+  CheckSkippedRecord(line, finding, *keyword, meant);
+}
+
+void RecordChecker::CheckSkippedRecord(const wire::TextLine& line, Finding& finding,
+                                       std::string_view keyword, std::string_view meant) {
+  std::optional<RepairedRecord> repaired = RepairOf(line, meant);
+  if (!repaired) return;
+  if (keyword == wire::kPointKeyword)
+    meant_points_.try_emplace(wire::ParsePointRecord(repaired->text).number.value,
+                              MeantPoint{line.number, "on a line the loader skips"});
+  finding.fixes.push_back(RecordFix(line, std::move(repaired->text)));
+}
+
+bool RecordChecker::CheckFieldsFolded(const wire::TextLine& line) {
+  const std::size_t from = findings_.size();
+  CheckFields(line);
+  const auto record_findings = [this, from] { return std::span(findings_).subspan(from); };
+  const auto first_field =
+      std::find_if(record_findings().begin(), record_findings().end(), IsFieldFinding);
+  if (first_field == record_findings().end()) return false;
+  // By index: the check of the repaired record below adds to the list, and may move it.
+  const std::size_t at = from + static_cast<std::size_t>(first_field - record_findings().begin());
+  std::optional<RepairedRecord> repaired = RepairOf(line, line.text);
+  if (!repaired || !ReadsAsWritten(line, repaired->text)) return false;
+  if (wire::KindOfRecord(line.text) == wire::RecordKind::kPoint)
+    meant_points_.try_emplace(
+        wire::ParsePointRecord(repaired->text).number.value,
+        MeantPoint{line.number, "but the loader reads the line otherwise (see there)"});
+  const Finding& first = findings_[at];
+  Finding folded = first;
+  folded.first_column = std::min(first.first_column, first.column);
+  folded.last_column = std::max(first.last_column, first.column);
+  const std::size_t others =
+      static_cast<std::size_t>(
+          std::count_if(record_findings().begin(), record_findings().end(), IsFieldFinding)) -
+      1;
+  if (repaired->slip) {
+    const FormatMessage& slip = *repaired->slip;
+    folded.code = DiagnosticCode::kNumberSlip;
+    folded.column = slip.column;
+    folded.first_column = slip.column;
+    folded.last_column = slip.column + slip.length - 1;
+    folded.message = SlipMessage(slip, line.text);
+  } else {
+    folded.code = DiagnosticCode::kOutOfColumns;
+    folded.message =
+        Message({"fields out of their columns: ", first.message,
+                 others == 0 ? "" : Message({" (and ", std::to_string(others), " more)"})});
+  }
+  folded.fixes.push_back(RecordFix(line, std::move(repaired->text)));
+  const auto begin = findings_.begin() + static_cast<std::ptrdiff_t>(from);
+  findings_.erase(std::remove_if(begin, findings_.end(), IsFieldFinding), findings_.end());
+  findings_.insert(findings_.begin() + static_cast<std::ptrdiff_t>(at), std::move(folded));
+  return true;
+}
+
+bool RecordChecker::ReadsAsWritten(const wire::TextLine& line, std::string text) {
+  wire::TextLine repaired = line;
+  repaired.text = std::move(text);
+  repaired.length = repaired.text.size();
+  const std::size_t mark = findings_.size();
+  CheckFields(repaired);
+  const bool clean = findings_.size() == mark;
+  findings_.erase(findings_.begin() + static_cast<std::ptrdiff_t>(mark), findings_.end());
+  return clean;
+}
+
+template <typename Value>
+void RecordChecker::CheckField(const wire::TextLine& line, const FieldLayout& layout,
+                               const wire::FieldValue<Value>& field) {
+  if (field.Failed() && field.fault != FieldFault::kEmpty)
+    Add(DiagnosticCode::kNumberReadsZero, line, layout.columns,
+        layout.columns.first + field.fault_offset,
+        Message({layout.what, " in ", Columns(layout.columns), " reads as 0: ", FaultText(field)}));
+  CheckGap(line, layout, [&field] { return ValueText(field.value); });
+}
+
+void RecordChecker::CheckGap(const wire::TextLine& line, const FieldLayout& layout,
+                             const std::function<std::string()>& value) {
+  const std::string_view text = line.text;
+  const std::size_t first = layout.columns.first;
+  const std::string_view gap = ColumnText(text, layout.gap_first, first - 1);
+  const std::size_t last_text = gap.find_last_not_of(' ');
+  if (last_text == std::string_view::npos) return;
+  const bool touches =
+      last_text + 1 == gap.size() && first <= text.size() && !IsBlank(text[first - 1]);
+  if (touches) {
+    const std::size_t lost_first =
+        gap.find_last_of(' ') == std::string_view::npos ? 0 : gap.find_last_of(' ') + 1;
+    Add(DiagnosticCode::kNumberTooWide, line, layout.gap_first + lost_first,
+        layout.gap_first + lost_first, layout.columns.last(),
+        Message({layout.what, " is wider than its ", std::to_string(layout.columns.width), " ",
+                 Columns(layout.columns), ": '", Printable(gap.substr(lost_first)),
+                 "' is lost and it reads as ", value()}));
+    return;
+  }
+  const std::size_t first_text = gap.find_first_not_of(' ');
+  Add(DiagnosticCode::kTextNotRead, line, layout.gap_first + first_text,
+      layout.gap_first + first_text, layout.gap_first + last_text,
+      Message({"'", Printable(gap.substr(first_text, last_text - first_text + 1)),
+               "' is not read: ", layout.what, " is read from ", Columns(layout.columns)}));
+}
+
+void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout) {
+  const std::string_view text = line.text;
+  const std::size_t last = layout.columns.last();
+  if (text.size() <= last || IsBlank(text[last - 1]) || IsBlank(text[last])) return;
+  constexpr std::size_t kShown = 12;
+  const std::string_view rest = text.substr(last);
+  const std::string_view word = rest.substr(0, rest.find(' '));
+  Add(DiagnosticCode::kRunsPast, line, last + 1, last + 1, last + word.size(),
+      Message({layout.what, " runs past column ", std::to_string(last), ": '",
+               Printable(word.substr(0, kShown)), word.size() > kShown ? "...' is" : "' is",
+               " not read"}));
+}
+
+void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
+  stopped_at_ctrl_z_ = reader.StoppedAtCtrlZ();
+  if (!reader.StoppedAtCtrlZ() || !reader.TextFollowsCtrlZ()) return;
+  wire::TextLine line;
+  line.number = reader.CtrlZLine();
+  // The text before the Ctrl-Z is the last line read, unless the Ctrl-Z begins its own.
+  if (last_line_.number == line.number) line.text = last_line_.text;
+  Add(DiagnosticCode::kCtrlZ, line, reader.CtrlZColumn(), reader.CtrlZColumn(),
+      reader.CtrlZColumn(), "Ctrl-Z ends the file here; the text after it is not read");
+}
+
+void RecordChecker::AddUnusedPoints() {
+  // A model without lines is a cloud of points on purpose, or not yet begun.
+  if (lines_ == 0) return;
+  const std::size_t before = findings_.size();
+  const auto has_finding = [this, before](std::int32_t line) {
+    const auto end = findings_.begin() + static_cast<std::ptrdiff_t>(before);
+    const auto at = std::lower_bound(findings_.begin(), end, line,
+                                     [](const Finding& f, std::int32_t l) { return f.line < l; });
+    return at != end && at->line == line;
+  };
+  for (PointSeen& point : points_seen_) {
+    // A record with a diagnostic of its own gets no second one.
+    if (point.used || point.repeated || has_finding(point.line) || Trimmed(point.line)) continue;
+    wire::TextLine line;
+    line.number = point.line;
+    line.text = std::move(point.text);
+    Add(DiagnosticCode::kUnusedPoint, line, kPointNumber.columns, kPointNumber.columns.first,
+        Message({"point ", ValueText(point.number), " is joined by no line"}));
+  }
+  std::inplace_merge(findings_.begin(), findings_.begin() + static_cast<std::ptrdiff_t>(before),
+                     findings_.end(), InOrder);
+}
+
+std::vector<Finding> RecordChecker::Finish() {
+  // Only a Ctrl-Z on a line with other findings can stand out of order here.
+  if (!std::is_sorted(findings_.begin(), findings_.end(), InOrder))
+    std::stable_sort(findings_.begin(), findings_.end(), InOrder);
+  for (const UndefinedEnd& end : undefined_ends_) {
+    const auto defined = first_point_of_.find(end.number);
+    if (defined == first_point_of_.end()) continue;
+    Finding key;
+    key.line = end.line;
+    key.column = end.column;
+    auto [at, stop] = std::equal_range(findings_.begin(), findings_.end(), key, InOrder);
+    at = std::find_if(at, stop,
+                      [](const Finding& f) { return f.code == DiagnosticCode::kUndefinedEnd; });
+    if (at != stop)
+      at->notes.push_back(
+          Note{points_seen_[defined->second].line, kPointNumber.columns.first,
+               Message({"point ", ValueText(end.number), " is defined further down, here"})});
+    else if (Trimmed(end.line))
+      ++not_shown_.notes;  // the note its finding, not shown, would have had
+  }
+  undefined_ends_.clear();
+  AddUnusedPoints();
+  if (!lf_edits_.empty()) {
+    // As `fmt` writes it: every line ended with CR LF, the last one too.
+    if (last_line_unended_ && !stopped_at_ctrl_z_)
+      lf_edits_.push_back(Edit{last_line_.number, last_line_.length + 1, 0, "\r\n"});
+    const auto lf = std::find_if(findings_.begin(), findings_.end(), [](const Finding& f) {
+      return f.code == DiagnosticCode::kLfLineEnd;
+    });
+    if (lf != findings_.end())
+      lf->fixes.push_back(Fix{"end every line with CR LF", std::move(lf_edits_)});
+  }
+  if (auto reach = reach_.Finish())
+    findings_.insert(std::upper_bound(findings_.begin(), findings_.end(), *reach, InOrder),
+                     std::move(*reach));
+  // What was added at the end stands among what was kept line by line.
+  std::size_t shown = 0;
+  KeepShown(0, shown);
+  return std::move(findings_);
+}
+
+}  // namespace sbtool
