@@ -17,7 +17,8 @@ const kCostsKept = 100;
 // Typing is kept in the browser's storage once the author pauses this long.
 const kDraftPauseMs = 300;
 // The most text the pane is given: headless chromium lays out a model at the format's limits
-// (1.1 MB) in about 0.4 s on the test machine, and 4 MB in 1.5 s (bench/web_studio.py).
+// (1.1 MB) in about 0.6 s on the test machine, 2.2 MB in 1.1 s and 4.4 MB in 2.4 s
+// (bench/web_studio.py): the link's limit keeps the pane well under a second.
 const kPaneLimitBytes = kInflatedLimitBytes;
 
 function sizeText(bytes) {
@@ -68,6 +69,7 @@ export class Studio {
     this.modelName = '';
     this.held = null;      // the bytes of a file too large for the pane, which it stands for
     this.pending = false;  // an edit waits for the next animation frame
+    this.shownThisFrame = false;
     this.shown = 0;        // texts handed to the demo (or opened): a check of an older one waits
                            // for nothing
     this.notDrawn = '';    // the status line's word on the text last shown, if any
@@ -153,26 +155,38 @@ export class Studio {
   // once that frame is drawn, so that typing never holds the picture up.
   edited() {
     if (this.pending) return;
+    if (!this.shownThisFrame) {
+      this.showText();
+      return;
+    }
     this.pending = true;
     requestAnimationFrame(() => {
       this.pending = false;
-      const started = performance.now();
-      const value = this.pane.value;
-      this.pane.numberLines(value);
-      const bytes = this.fileBytes(value);
-      this.sayDrawn(this.host.show(this.modelName, bytes));
-      this.editCostMs.push(performance.now() - started);
-      if (this.editCostMs.length > kCostsKept) this.editCostMs.shift();
-      // The demo's own callback may come before this one in a frame: the check waits for the
-      // next frame's callbacks, which draw the new text, to have run; by then a newer text
-      // may have come, and it is the one checked.
-      const shown = ++this.shown;
-      this.checking = true;
-      requestAnimationFrame(() => setTimeout(() => {
-        this.checking = false;
-        if (shown === this.shown && !this.pending) this.check(bytes);
-      }, 0));
+      this.showText();
     });
+  }
+
+  // At most once a frame: the text handed over between two frames is drawn in the next.
+  showText() {
+    if (!this.shownThisFrame) {
+      this.shownThisFrame = true;
+      requestAnimationFrame(() => { this.shownThisFrame = false; });
+    }
+    const started = performance.now();
+    const value = this.pane.value;
+    this.pane.numberLines(value);
+    const bytes = this.fileBytes(value);
+    this.sayDrawn(this.host.show(this.modelName, bytes));
+    this.editCostMs.push(performance.now() - started);
+    if (this.editCostMs.length > kCostsKept) this.editCostMs.shift();
+    // The check waits for the frame that draws the new text; by then a newer text may have
+    // come, and it is the one checked.
+    const shown = ++this.shown;
+    this.checking = true;
+    requestAnimationFrame(() => setTimeout(() => {
+      this.checking = false;
+      if (shown === this.shown && !this.pending) this.check(bytes);
+    }, 0));
   }
 
   edit(text) {
