@@ -48,6 +48,19 @@ export class EditorPane {
     this.text.addEventListener('input', listener);
   }
 
+  // `refuse(size)` is told of a paste that would make the text longer than `limit`
+  // characters, which the pane is then not given.
+  limitPastes(limit, refuse) {
+    this.text.addEventListener('paste', (event) => {
+      const pasted = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+      const size = this.text.value.length - (this.text.selectionEnd - this.text.selectionStart) +
+                   pasted.length;
+      if (size <= limit) return;
+      event.preventDefault();
+      refuse(size);
+    });
+  }
+
   follow() {
     this.gutter.scrollTop = this.text.scrollTop;
     this.ruler.scrollLeft = this.text.scrollLeft;

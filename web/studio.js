@@ -43,6 +43,9 @@ const kSay = {
   fileTooLarge: (name, bytes) => `${name} is too large for the editor (${sizeText(bytes)}; ` +
                 `it edits up to ${sizeText(kPaneLimitBytes)}): the demo shows it; download it ` +
                 'to edit it elsewhere.',
+  pasteTooLarge: (bytes) => `Not pasted: the text would be too large for the editor ` +
+                 `(${sizeText(bytes)}; it edits up to ${sizeText(kPaneLimitBytes)}); drop the ` +
+                 'file on the page to see it.',
 };
 
 // `host` is the page: models() lists the bundled and adopted files ({name, bytes}), shown()
@@ -346,6 +349,7 @@ export class Studio {
 
   listen(document) {
     this.pane.onInput(() => this.typed());
+    this.pane.limitPastes(kPaneLimitBytes, (size) => this.say(kSay.pasteTooLarge(size)));
     this.revertButton.addEventListener('click', () => this.revert());
     window.addEventListener('pagehide', () => this.saveDraft());
     this.picker.addEventListener('change', () => this.pick());

@@ -290,6 +290,22 @@ class StudioTest(page_test.PageCase):
             "document.getElementById('model-text').value.startsWith('ThreeD') || "
             "document.getElementById('model-text').value.length > 100"))
 
+    async def test_a_paste_too_large_for_the_pane_is_refused_and_the_page_answers(self):
+        await self.new_model(self.page, TRIANGLE)
+        taken = await self.page.evaluate("""(() => {
+          const pasted = new DataTransfer();
+          pasted.setData('text/plain', 'Point       1         2         3         4\\n'
+                                       .repeat(8 * 1024 * 1024 / 45));
+          const pane = document.getElementById('model-text');
+          return pane.dispatchEvent(new ClipboardEvent('paste', {clipboardData: pasted,
+                                                                 cancelable: true}));
+        })()""")
+        self.assertFalse(taken)
+        await self.answers(self.page)
+        self.assertIn("Not pasted: the text would be too large for the editor",
+                      await self.status(self.page))
+        self.assertEqual(await self.pane(self.page), TRIANGLE)
+
     async def test_download_gives_the_pane_with_cr_lf(self):
         with tempfile.TemporaryDirectory() as downloads:
             await self.page.send("Browser.setDownloadBehavior", behavior="allow",
