@@ -2,7 +2,7 @@
 """The studio in headless chromium: how long a key typed in the pane takes to reach the picture
 (from the key's text input to the end of the first frame drawn with the new text: the pane, the
 demo reading the text, the frame), on a desktop window and in a phone's emulation (390 x 844,
-3 device pixels a CSS pixel, touch; no CPU slow-down), with a bundled model and with one at the
+3 device pixels a CSS pixel, touch; and once more with the CPU slowed down 4 times), with a bundled model and with one at the
 format's limits (16,380 points and 16,380 lines, in fmt's columns); then how long a key typed in
 a 1,000-line model takes to hand to the demo, and how long share links are (deflate-raw, then
 base64url) for the bundled models and for models of 500, 1,000 and 2,000 points at scattered
@@ -72,7 +72,9 @@ KEY_TO_PICTURE = """(async (text, keys) => {
 # Puts `text` in the pane as the studio does (its line numbers too) and waits for the frame
 # that shows it laid out; resolves to the time that took, in ms.
 PANE_LAYOUT = """(async (records) => {
-  const pane = wiredemo.studio.pane;
+  // A studio without a pane of its own (before it had one) numbers no lines here.
+  const area = document.getElementById('model-text');
+  const pane = wiredemo.studio.pane || {set value(text) { area.value = text; }, text: area};
   const text = window.benchLines.slice(0, records).join('');
   const frame = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
   await frame();
@@ -89,12 +91,14 @@ PANE_LAYOUT = """(async (records) => {
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
-async def key_to_picture(browser, server, phone, text, keys):
+async def key_to_picture(browser, server, phone, slowdown, text, keys):
     tab, socket_url = browser.new_tab()
     async with PageSession(socket_url) as page:
         if phone:
             await page.send("Emulation.setDeviceMetricsOverride", **PHONE)
             await page.send("Emulation.setTouchEmulationEnabled", enabled=True)
+        if slowdown > 1:
+            await page.send("Emulation.setCPUThrottlingRate", rate=slowdown)
         await page.open(server.url)
         await page.evaluate("wiredemo.studio.openPanel()")
         await page.evaluate("wiredemo.studio.ready")
@@ -121,11 +125,12 @@ async def main():
                 print(f"the pane given {size:9,d} bytes ({records:7,d} records): laid out and "
                       f"shown in {took:6.0f} ms")
         browser.close_tab(tab)
-        for where, phone in (("desktop", False), ("phone", True)):
+        for where, phone, slowdown in (("desktop", False, 1), ("phone", True, 1),
+                                       ("phone, CPU / 4", True, 4)):
             for name, text, keys in (("ThreeD.SB", bundled, 20),
                                      ("16,380 + 16,380 records", limits, 5)):
-                times = await key_to_picture(browser, server, phone, text, keys)
-                print(f"{where:>7}, {name}: a key to its picture in "
+                times = await key_to_picture(browser, server, phone, slowdown, text, keys)
+                print(f"{where:>14}, {name}: a key to its picture in "
                       f"{statistics.median(times):.1f} ms (median of {keys}), "
                       f"{max(times):.1f} ms (worst)")
         tab, socket_url = browser.new_tab()

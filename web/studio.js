@@ -18,7 +18,7 @@ const kCostsKept = 100;
 const kDraftPauseMs = 300;
 // The most text the pane is given: headless chromium lays out a model at the format's limits
 // (1.1 MB) in about 0.6 s on the test machine, 2.2 MB in 1.1 s and 4.4 MB in 2.4 s
-// (bench/web_studio.py): the link's limit keeps the pane well under a second.
+// (bench/web_studio.py): the link's limit keeps the pane under a second.
 const kPaneLimitBytes = kInflatedLimitBytes;
 
 function sizeText(bytes) {
@@ -73,8 +73,8 @@ export class Studio {
     this.held = null;      // the bytes of a file too large for the pane, which it stands for
     this.pending = false;  // an edit waits for the next animation frame
     this.shownThisFrame = false;
-    this.shown = 0;        // texts handed to the demo (or opened): a check of an older one waits
-                           // for nothing
+    this.shown = 0;        // texts handed to the demo or opened; a check of an older one is
+                           // dropped
     this.notDrawn = '';    // the status line's word on the text last shown, if any
     this.checking = false; // a check waits for the frame that draws the text
 
