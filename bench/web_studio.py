@@ -88,6 +88,10 @@ PANE_LAYOUT = """(async (records) => {
   return [text.length, took];
 })(RECORDS)"""
 
+# The studio's panel opened (a page from before the studio loaded on demand has it at once).
+OPEN_STUDIO = ("(wiredemo.openStudio ? wiredemo.openStudio() : Promise.resolve(wiredemo.studio))"
+               ".then((studio) => studio.openPanel())")
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
@@ -100,7 +104,7 @@ async def key_to_picture(browser, server, phone, slowdown, text, keys):
         if slowdown > 1:
             await page.send("Emulation.setCPUThrottlingRate", rate=slowdown)
         await page.open(server.url)
-        await page.evaluate("wiredemo.studio.openPanel()")
+        await page.evaluate(OPEN_STUDIO)
         await page.evaluate("wiredemo.studio.ready")
         times = await page.evaluate(KEY_TO_PICTURE.replace("TEXT", json.dumps(text))
                                     .replace("KEYS", str(keys)))
@@ -116,7 +120,7 @@ async def main():
         tab, socket_url = browser.new_tab()
         async with PageSession(socket_url) as page:
             await page.open(server.url)
-            await page.evaluate("wiredemo.studio.openPanel()")
+            await page.evaluate(OPEN_STUDIO)
             await page.evaluate("wiredemo.studio.ready")
             lines = scattered_points(4 * 16380).splitlines(True)
             await page.evaluate(f"window.benchLines = {json.dumps(lines)}; 0")
@@ -136,7 +140,7 @@ async def main():
         tab, socket_url = browser.new_tab()
         async with PageSession(socket_url) as page:
             await page.open(server.url)
-            await page.evaluate("wiredemo.studio.openPanel()")
+            await page.evaluate(OPEN_STUDIO)
             await page.evaluate("wiredemo.studio.ready")
             await page.evaluate("wiredemo.useManualClock(1000)")
             # 500 points and 500 lines: 1,000 records, then 20 keys typed into the first one.

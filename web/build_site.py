@@ -27,6 +27,9 @@ MODULES = ["program_calls.js", "keys.js", "model_directory.js", "demo_program.js
            "canvas_worker.js",
            "canvas_view.js", "checker_connection.js", "editor_pane.js", "diagnostics_list.js",
            "share_links.js", "model_drafts.js", "studio.js", "demo_page.js", "offline.js", "page.js"]
+# The studio's, which the page loads when the studio first opens: no part of the first view.
+STUDIO_MODULES = ["checker_connection.js", "editor_pane.js", "diagnostics_list.js",
+                  "share_links.js", "model_drafts.js", "studio.js"]
 TEXT = (".js", ".css", ".html", ".webmanifest", ".json")
 
 DOC_PAGE = """<!doctype html>
@@ -98,7 +101,8 @@ def main():
         with open(origin[name], "rb") as file:
             put(name, file.read())
 
-    preloads = [f'<link rel="modulepreload" href="{names[m]}">' for m in MODULES + ["wiredemo.js"]]
+    preloads = [f'<link rel="modulepreload" href="{names[m]}">'
+                for m in MODULES + ["wiredemo.js"] if m not in STUDIO_MODULES]
     preloads.append(f'<link rel="preload" href="{names["wiredemo.wasm"]}" as="fetch" '
                     'type="application/wasm" crossorigin>')
     preloads.append(f'<link rel="preload" href="{names["models/index.json"]}" as="fetch" '

@@ -148,7 +148,7 @@ async function siteModule(name) {
 
 test('the page\'s modules link against the calls made from the declaration', async () => {
   // Importing links every named import: one of a call that is not declared fails.
-  for (const name of ['demo_page.js', 'canvas_worker.js', 'checker_connection.js']) {
+  for (const name of ['demo_page.js', 'canvas_worker.js', 'studio.js']) {
     await siteModule(name);
   }
 });

@@ -106,7 +106,7 @@ class StudioTest(page_test.PageCase):
             self.page = mine
 
     async def studio_ready(self, page):
-        await page.wait_for("wiredemo.studio.ready !== null")
+        await page.wait_for("wiredemo.studio !== null && wiredemo.studio.ready !== null")
         await page.evaluate("wiredemo.studio.ready")
         await page.wait_for("wiredemo.studio.counts !== null")
 
@@ -258,7 +258,7 @@ class StudioTest(page_test.PageCase):
         await self.answers(other)
         self.assertEqual(await other.evaluate("document.getElementById('model-text').value"), "")
         # The page goes on: the studio opens on a bundled model as ever.
-        await other.evaluate("wiredemo.studio.openPanel()")
+        await other.evaluate("wiredemo.openStudio().then((studio) => studio.openPanel())")
         await self.studio_ready(other)
         self.assertEqual(await other.evaluate("wiredemo.studio.name()"), "ThreeD.SB")
 
@@ -270,6 +270,7 @@ class StudioTest(page_test.PageCase):
         # The demo reads it as the desktop does (too many points: it ends with its error).
         await self.page.wait_for(f"wiredemo.runs > {runs} || wiredemo.exitCode !== null")
         await self.page.evaluate("document.getElementById('studio-toggle').click()")
+        await self.page.wait_for("wiredemo.studio !== null && wiredemo.studio.ready !== null")
         await self.answers(self.page)
         self.assertIn("Big.SB is too large for the editor", await self.status(self.page))
         self.assertIn("download it", await self.status(self.page))
@@ -374,7 +375,7 @@ class StudioTest(page_test.PageCase):
         self.assertEqual(await self.pane(self.page), "A comment of mine\n" + original)
         # A reload: both drafts are still there, and what was typed is what the demo shows.
         await self.page.open(self.server.url)
-        await self.page.evaluate("wiredemo.studio.openPanel()")
+        await self.page.evaluate("wiredemo.openStudio().then((studio) => studio.openPanel())")
         await self.studio_ready(self.page)
         self.assertEqual(await self.pane(self.page), "A comment of mine\n" + original)
         await self.pick(self.page, "Model.SB")
@@ -455,7 +456,7 @@ class StudioTest(page_test.PageCase):
             await self.page.send("Emulation.setDeviceMetricsOverride", width=width,
                                  height=height, deviceScaleFactor=3, mobile=True)
             await self.page.open(self.server.url)
-            await self.page.evaluate("wiredemo.studio.openPanel()")
+            await self.page.evaluate("wiredemo.openStudio().then((studio) => studio.openPanel())")
             await self.studio_ready(self.page)
             seen = await self.page.evaluate(PHONE_VIEW)
             where = f"{width} x {height}: {seen}"
