@@ -30,6 +30,12 @@ export class DiagnosticsList {
     this.choose = choose;
     this.fix = fix;
     this.rows = [];
+    this.fixAll = document.getElementById('studio-fix-all');
+  }
+
+  // The fixes the checker is certain of, as "fix all" applies them.
+  certainFixes() {
+    return this.rows.flatMap((d) => d.fixes.filter((fix) => fix.certain));
   }
 
   button(className, text, pressed) {
@@ -47,9 +53,11 @@ export class DiagnosticsList {
       const item = this.document.createElement('li');
       item.className = d.severity;
       item.appendChild(this.button('place', describe(d), () => this.choose(d)));
-      // Each fix the checker offers, a button each; none is applied unasked.
+      // Each fix the checker offers, a button each; none is applied unasked, and a guess
+      // says so.
       for (const fix of d.fixes) {
-        item.appendChild(this.button('fix', `Fix: ${fix.description}`, () => this.fix(fix)));
+        const words = `${fix.certain ? 'Fix' : 'Fix (a guess)'}: ${fix.description}`;
+        item.appendChild(this.button('fix', words, () => this.fix(fix)));
       }
       return item;
     }));
@@ -57,6 +65,7 @@ export class DiagnosticsList {
     const first = this.rows.find((d) => d.severity !== 'note');
     if (points === 0 && lines === 0 && first) words += ': ' + describe(first);
     if (notShown > 0) words += `; ${notShown} more warnings and notes not listed`;
+    this.fixAll.hidden = this.certainFixes().length === 0;
     this.summary.textContent = words;
   }
 }

@@ -64,7 +64,7 @@ export class Studio {
     this.status = document.getElementById('studio-status');
     this.pane = new EditorPane(document);
     this.list = new DiagnosticsList(document, (d) => this.pane.select(d.line, d.first, d.last),
-                                    (fix) => this.applyFix(fix));
+                                    (fix) => this.applyFixes([fix]));
     this.checker = new CheckerConnection();
     this.drafts = new ModelDrafts(browserStorage());
     this.draftTimer = 0;
@@ -205,13 +205,18 @@ export class Studio {
     this.edited();
   }
 
-  // Applies the edits of one of the checker's fixes (last first, so that each edit's place
-  // stays where the checker saw it).
-  applyFix(fix) {
-    const edits = [...fix.edits].sort((a, b) => b.line - a.line || b.column - a.column);
+  // Applies the edits of the checker's fixes `fixes`, last first, so that each edit's place
+  // stays where the checker saw it; of two edits over the same columns, the first listed.
+  applyFixes(fixes) {
+    const edits = fixes.flatMap((fix) => fix.edits)
+      .sort((a, b) => b.line - a.line || b.column - a.column);
+    let before = null;  // the last edit applied, which the next must end before
     for (const edit of edits) {
+      if (before !== null && edit.line === before.line &&
+          edit.column + Math.max(edit.length, 1) > before.column) continue;
       this.pane.replace(edit.line, edit.column, edit.length,
                         textOfBytes(edit.replacement).replace(/\r/g, ''));
+      before = edit;
     }
     this.typed();
   }
@@ -351,6 +356,7 @@ export class Studio {
     this.pane.onInput(() => this.typed());
     this.pane.limitPastes(kPaneLimitBytes, (size) => this.say(kSay.pasteTooLarge(size)));
     this.revertButton.addEventListener('click', () => this.revert());
+    this.list.fixAll.addEventListener('click', () => this.applyFixes(this.list.certainFixes()));
     window.addEventListener('pagehide', () => this.saveDraft());
     this.picker.addEventListener('change', () => this.pick());
     this.toggle.addEventListener('click', () => {

@@ -215,6 +215,7 @@ test('the studio\'s CheckerConnection checks and formats with the checker progra
     assert.ok(['error', 'warning'].includes(d.severity), d.severity);
     for (const fix of d.fixes) {
       assert.equal(typeof fix.description, 'string');
+      assert.equal(typeof fix.certain, 'boolean');
       for (const edit of fix.edits) assert.ok(edit.replacement instanceof Uint8Array);
     }
   }

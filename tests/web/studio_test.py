@@ -430,13 +430,39 @@ class StudioTest(page_test.PageCase):
         await self.new_model(self.page, "Point 1 -90 -60 0\n" + TRIANGLE.split("\n", 1)[1])
         fixes = await self.page.evaluate(
             "[...document.querySelectorAll('#diagnostics button.fix')].map((b) => b.textContent)")
-        self.assertIn("Fix: write the record as `sbtool fmt` does", fixes)
+        self.assertIn("Fix: put the fields in their columns, as `sbtool fmt` writes them", fixes)
         await self.page.wait_for("!wiredemo.studio.busy()")
         checks = await self.page.evaluate("wiredemo.studio.checks")
         await self.page.evaluate("document.querySelector('#diagnostics button.fix').click()")
         await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
         self.assertEqual(await self.pane(self.page), TRIANGLE)
         self.assertEqual(await self.page.evaluate("wiredemo.studio.diagnostics"), [])
+
+    async def test_fix_all_applies_the_certain_fixes_and_leaves_the_guesses(self):
+        slips = ("Point 1 -90 -60 0\n"
+                 "Point       2      80,5         0         0\n"
+                 "point       3         0        90        40\n"
+                 "Line         1        2\n")
+        await self.new_model(self.page, slips, typed=False)
+        self.assertFalse(await self.page.evaluate(
+            "document.getElementById('studio-fix-all').hidden"))
+        guesses = await self.page.evaluate(
+            "[...document.querySelectorAll('#diagnostics button.fix')]"
+            ".filter((b) => b.textContent.startsWith('Fix (a guess)')).length")
+        self.assertEqual(guesses, 1)
+        await self.page.wait_for("!wiredemo.studio.busy()")
+        checks = await self.page.evaluate("wiredemo.studio.checks")
+        await self.page.evaluate("document.getElementById('studio-fix-all').click()")
+        await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
+        self.assertEqual((await self.pane(self.page)).splitlines(), [
+            "Point       1       -90       -60         0",
+            "Point       2      80.5         0         0",
+            "point       3         0        90        40",
+            "Line         1        2"])
+        self.assertEqual([d["code"] for d in await self.page.evaluate("wiredemo.studio.diagnostics")],
+                         ["SB021"])
+        self.assertTrue(await self.page.evaluate(
+            "document.getElementById('studio-fix-all').hidden"))
 
     @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
     async def test_format_formats_every_record_it_can_and_leaves_the_rest(self):

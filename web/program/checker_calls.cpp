@@ -12,6 +12,7 @@
 
 #include "model/model_record.h"
 #include "program_boundary.h"
+#include "sbtool/check/checked_file.h"
 #include "sbtool/check/model_check.h"
 #include "sbtool/format/model_format.h"
 
@@ -24,7 +25,7 @@ class StudioChecker {
     // As many as `sbtool check` shows: a list of thousands would cost the page more than the
     // check.
     const sbtool::CheckResult result =
-        sbtool::CheckModelText(bytes, name, sbtool::kDiagnosticsShownByDefault);
+        sbtool::CheckModelText(bytes, name, sbtool::kDefaultMaxDiagnostics);
     diagnostics_.reserve(result.findings.size());
     for (const sbtool::Finding& finding : result.findings) {
       const sbtool::CodeInfo& info = sbtool::InfoOf(finding.code);
@@ -50,7 +51,8 @@ class StudioChecker {
                            Number(edit.length),
                            {replacement, Number(edit.replacement.size())}});
         }
-        fixes.push_back({Kept(fix.description), ListOf(edits)});
+        fixes.push_back({Kept(fix.description), ListOf(edits),
+                         fix.applicability == sbtool::Applicability::kCertain ? 1 : 0});
       }
       diagnostic.fixes = ListOf(fixes);
     }
