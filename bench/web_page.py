@@ -2,8 +2,9 @@
 """Usage: bench/web_page.py [--trace] [SECONDS] [SITE]
 
 Measures the web page (default build/web/site, from scripts/build-web.sh) in headless chromium:
-the size of what a visitor downloads (each file, and gzipped as scripts/site_server.py sends
-it), the time from navigation to the first frame and to the first drawn page on the canvas
+the size of what a visitor downloads (the whole folder, and gzipped as scripts/site_server.py
+sends it: what the first view fetches, in a fresh browser, until 2 s after its first drawn
+page, and what the service worker keeps), the time from navigation to the first frame and to the first drawn page on the canvas
 (median of 7 fresh tabs), and what a frame costs over SECONDS (default 5) of running at three
 sizes of the picture (1x: 640 x 480, 2x: 1280 x 960, fullscreen on a 1920 x 1080 screen): the
 main thread's whole time (Performance.getMetrics' TaskDuration, which includes putting the
@@ -17,16 +18,18 @@ down by what the browser did; tracing slows the page, so its figures are for pro
 import asyncio
 import collections
 import gzip
+import json
 import os
 import statistics
 import sys
 import threading
+import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
 sys.path.insert(0, os.path.join(HERE, "..", "scripts"))
 from browser import Chromium, PageSession  # noqa: E402
-from site_server import serve  # noqa: E402
+from site_server import COMPRESSED, serve  # noqa: E402
 
 ROOT = os.path.join(HERE, "..")
 # label, window width and height in CSS pixels (the picture's box is smaller by the page's
@@ -99,8 +102,27 @@ async def task_ms(page):
     return {m["name"]: m["value"] for m in metrics["metrics"]}["TaskDuration"] * 1000
 
 
+FIRST_VIEW_SECONDS = 2
+
+
+def sent_bytes(site, path):
+    """How many bytes of the site's file at `path` scripts/site_server.py sends (gzipped)."""
+    name = path or "index.html"
+    with open(os.path.join(site, name), "rb") as file:
+        data = file.read()
+    return len(gzip.compress(data, 9)) if os.path.splitext(name)[1] in COMPRESSED else len(data)
+
+
+def kept_files(site):
+    """The files the service worker keeps, as web/build_site.py lists them in sw.js."""
+    with open(os.path.join(site, "sw.js")) as file:
+        line = next(line for line in file if line.startswith("const kSite = "))
+    return [name.removeprefix("./") for name in json.loads(line[len("const kSite = "):-2])["files"]]
+
+
 async def loads(browser, url):
-    times = []
+    """The first frame's and picture's times of 7 loads, and the paths the first one fetched."""
+    times, first_view = [], []
     for _ in range(7):
         tab, socket_url = browser.new_tab()
         async with PageSession(socket_url) as page:
@@ -108,8 +130,14 @@ async def loads(browser, url):
             await page.wait_for("wiredemo.firstPictureMs !== null")
             times.append(await page.evaluate("[wiredemo.firstFrameMs, wiredemo.firstPictureMs, "
                                              "crossOriginIsolated]"))
+            if not first_view:
+                await asyncio.sleep(FIRST_VIEW_SECONDS)
+                first_view = sorted({urllib.parse.urlsplit(m["params"]["request"]["url"]).path
+                                     for m in page.events
+                                     if m.get("method") == "Network.requestWillBeSent"
+                                     and m["params"]["request"]["url"].startswith(url)})
         browser.close_tab(tab)
-    return times
+    return times, [path.removeprefix("/") for path in first_view]
 
 
 async def frame_cost(browser, url, seconds, width, height, ratio, fullscreen, trace):
@@ -141,10 +169,10 @@ async def frame_cost(browser, url, seconds, width, height, ratio, fullscreen, tr
 
 async def measure(url, seconds, trace):
     with Chromium(1920, 1080) as browser:
-        times = await loads(browser, url)
+        times, first_view = await loads(browser, url)
         costs = [(label, *await frame_cost(browser, url, seconds, w, h, r, full, trace))
                  for label, w, h, r, full in SIZES]
-    return times, costs
+    return times, first_view, costs
 
 
 def main():
@@ -164,10 +192,15 @@ def main():
     server = serve(site, 0, isolated=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
-        times, costs = asyncio.run(measure(f"http://127.0.0.1:{server.server_port}/", seconds,
-                                           trace))
+        times, first_view, costs = asyncio.run(
+            measure(f"http://127.0.0.1:{server.server_port}/", seconds, trace))
     finally:
         server.shutdown()
+    for label, paths in [("the first view", first_view), ("the service worker", kept_files(site))]:
+        sizes = {path or "index.html": sent_bytes(site, path) for path in paths}
+        program = sum(size for path, size in sizes.items() if path.startswith("wiredemo."))
+        print(f"size: {label} {sum(sizes.values()) / 1000:.1f} kB gzipped in {len(sizes)} files "
+              f"(the program, wiredemo.js and .wasm: {program / 1000:.1f} kB)")
     print(f"load to first frame: median {statistics.median(t[0] for t in times):.1f} ms, to the "
           f"first drawn page {statistics.median(t[1] for t in times):.1f} ms "
           f"(7 loads; fine timer: {all(t[2] for t in times)})")

@@ -29,8 +29,14 @@ tar -C "$out" --exclude="wiredemo-$upstream/debian" --sort=name --owner=0 --grou
   --pax-option=exthdr.name=%d/PaxHeaders/%f,delete=atime,delete=ctime \
   -cf - "wiredemo-$upstream" | xz -6 -T1 > "$out/wiredemo_$upstream.orig.tar.xz"
 
+# As in a clone that scripts/run-demo.sh has built in: the source package leaves build/ out.
+mkdir "$source_copy/build"
+printf '\0\1' > "$source_copy/build/left-by-a-tree-build"
+
+# terse: debhelper leaves out each compiler's command line (hundreds of characters each), so
+# that the log reads in a terminal; the package is built the same.
 jobs=${WIREDEMO_JOBS:-$(nproc)}
-(cd "$source_copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
+(cd "$source_copy" && DEB_BUILD_OPTIONS="terse parallel=$jobs ${DEB_BUILD_OPTIONS:-}" \
   dpkg-buildpackage -us -uc)
 
 changes=$(ls "$out"/wiredemo_"$version"_*.changes)

@@ -2,8 +2,8 @@
 # After scripts/build-deb.sh: the packages on a clean Debian 12, as Debian checks them. The
 # autopkgtest (debian/tests) runs in a fresh chroot of its own (autopkgtest's chroot
 # virtualisation), and piuparts installs, removes and purges each package in another. Needs
-# root and the Debian mirror; the base system is made once with debootstrap and kept in
-# build/deb-chroot/ (about 90 MB). A few minutes.
+# root and the Debian mirror; the base system is made once (scripts/debian-base.sh). A few
+# minutes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -18,13 +18,7 @@ debs=()
 for package in wiredemo sbtool; do debs+=("$(ls build/deb/"${package}_${version}"_*.deb)"); done
 changes=$(ls build/deb/wiredemo_"$version"_*.changes)
 
-base=build/deb-chroot/bookworm.tgz
-if [ ! -f "$base" ]; then
-  mkdir -p build/deb-chroot
-  debootstrap --variant=minbase bookworm build/deb-chroot/bookworm "$mirror" >/dev/null
-  tar -C build/deb-chroot/bookworm -czf "$base" .
-  rm -rf build/deb-chroot/bookworm
-fi
+base=$(scripts/debian-base.sh)
 
 testbed=$(mktemp -d)
 trap 'rm -rf "$testbed"' EXIT

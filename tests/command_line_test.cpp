@@ -78,10 +78,11 @@ TEST(CommandLineTest, AScreensaverGivesTheWindowByIdOrAsItsOwnOrTheRoot) {
             "12abc");
 }
 
-TEST(CommandLineTest, TextsNameTheVersionAndTheInstalledModels) {
+TEST(CommandLineTest, TextsNameTheVersionAndWhereTheProgramsModelsAre) {
   EXPECT_EQ(DemoVersionText(), std::string("wiredemo ") + kProjectVersion + "\n");
   EXPECT_TRUE(DemoHelpText().starts_with("Usage: wiredemo [--help | --version]\n"));
-  EXPECT_NE(DemoHelpText().find(kInstalledModelsDir), std::string::npos);
+  EXPECT_NE(DemoHelpText(kInstalledModelsDir).find(kInstalledModelsDir), std::string::npos);
+  EXPECT_NE(DemoHelpText("/src/tree/models").find("\n/src/tree/models.\n"), std::string::npos);
 }
 
 // The help and the manual name every key of the one table of them.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -11,6 +12,55 @@
 
 namespace wire {
 namespace {
+
+// A row's name: its field, letters and digits as they are, a blank as _ and the other
+// characters as words, so that the test's name says which text it converts.
+std::string FieldName(std::string_view field) {
+  constexpr std::size_t kMaxLength = 24;
+  std::string name;
+  for (const char c : field) {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      name += c;
+      continue;
+    }
+    switch (c) {
+      case ' ':
+        name += '_';
+        break;
+      case '$':
+        name += "Hex";
+        break;
+      case '-':
+        name += "Minus";
+        break;
+      case '+':
+        name += "Plus";
+        break;
+      case '.':
+        name += "Dot";
+        break;
+      case ',':
+        name += "Comma";
+        break;
+      case '\t':
+        name += "Tab";
+        break;
+      case '\0':
+        name += "Nul";
+        break;
+      default:
+        name += "Other";
+        break;
+    }
+  }
+  if (name.size() > kMaxLength) name = name.substr(0, kMaxLength) + "Etc";
+  return name.empty() ? "Empty" : name;
+}
+
+template <typename Case>
+std::string FieldCaseName(const testing::TestParamInfo<Case>& info) {
+  return FieldName(info.param.field);
+}
 
 struct IntegerCase {
   std::string_view field;
@@ -65,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{std::string_view("\0"
                                      "1",
                                      2),
-                    0, FieldFault::kBadCharacter, 0}));
+                    0, FieldFault::kBadCharacter, 0}),
+    FieldCaseName<IntegerCase>);
 
 struct RealCase {
   std::string_view field;
@@ -128,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"1E+", 0, FieldFault::kIncomplete, 3},
         RealCase{"1e$", 0, FieldFault::kIncomplete, 3},
         RealCase{"-", 0, FieldFault::kIncomplete, 1},
-        RealCase{"1E5x", 0, FieldFault::kBadCharacter, 3}));
+        RealCase{"1E5x", 0, FieldFault::kBadCharacter, 3}),
+    FieldCaseName<RealCase>);
 
 // Plain digits with a point take a shorter road than a number with an exponent; both must
 // give the same double, bit for bit, whatever the digits and wherever the point stands.

@@ -103,13 +103,12 @@ if PACKAGE_ROOT:
     DOCS |= {"share/doc/%s/%s%s" % (package, Path(page).name,
                                     ".gz" if (SOURCE_DIR / page).stat().st_size > 4096 else "")
              for package in PACKAGES for page in PAGES[package]}
-    DOCS |= {"share/lintian/overrides/" + package for package in PACKAGES}
     CHANGELOG = "share/doc/wiredemo/changelog.gz"
     MAN_SUFFIX = ".gz"
 else:
     DOCS = {"share/doc/wiredemo/" + name
             for name in ("LICENSE", "CHANGELOG.md", "README.md", "model-files.md", "rendering.md",
-                         "editors.md")}
+                         "editors.md", "exporting.md")}
     CHANGELOG = "share/doc/wiredemo/CHANGELOG.md"
     MAN_SUFFIX = ""
 

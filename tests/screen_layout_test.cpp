@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace wire {
 namespace {
 
@@ -37,7 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Smaller than the picture: still scaled by at least 1 first.
         LayoutCase{320, 240, {0, 0, 320, 240}, 640, 350},
         // Degenerate outputs still give a drawable box.
-        LayoutCase{1, 1, {0, 0, 1, 1}, 640, 350}, LayoutCase{0, -5, {0, 0, 1, 1}, 640, 350}));
+        LayoutCase{1, 1, {0, 0, 1, 1}, 640, 350}, LayoutCase{0, -5, {0, 0, 1, 1}, 640, 350}),
+    [](const testing::TestParamInfo<LayoutCase>& info) {
+      const auto size = [](int px) {
+        return (px < 0 ? "Minus" : "") + std::to_string(std::abs(px));
+      };
+      return size(info.param.output_w) + "x" + size(info.param.output_h);
+    });
 
 TEST(InitialWindowSizeTest, TakesTheLargestWholeMultipleThatFitsElseTheLargestFourByThree) {
   struct Case {

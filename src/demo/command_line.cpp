@@ -89,15 +89,15 @@ DemoWindow ParseDemoWindow(std::span<const char* const> args, const char* screen
   return {};
 }
 
-std::string DemoHelpText() {
+std::string DemoHelpText(const std::filesystem::path& models_home) {
   return std::string(
              "Usage: wiredemo [--help | --version]\n"
              "       wiredemo --root | --window-id ID\n"
              "\n"
              "Four wireframe models tumble in a window until a key is pressed. They are\n"
              "read from the current directory: ThreeD.SB, Crystal.SB, AirPlane.SB and\n"
-             "StarWars.SB. The installed models are in ") +
-         kInstalledModelsDir +
+             "StarWars.SB. The models that came with this wiredemo are in\n") +
+         models_home.string() +
          ".\n"
          "\n"
          "Any key, or closing the window, ends the demo with exit code 0; without a\n"

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "demo/models_home.h"
 
 namespace wire {
 
@@ -29,8 +32,9 @@ struct DemoWindow {
 // `args` without the program name; `screensaver_window` is XSCREENSAVER_WINDOW (or null).
 DemoWindow ParseDemoWindow(std::span<const char* const> args, const char* screensaver_window);
 
-// What --help or --version prints.
-std::string DemoHelpText();
+// What --help or --version prints; the help names `models_home`, where this program's models
+// are (ModelsHome: the source tree's for a build tree's wiredemo, else the installed ones).
+std::string DemoHelpText(const std::filesystem::path& models_home = ModelsHome());
 std::string DemoVersionText();
 
 // Prints the text of kHelp or kVersion on standard output and returns the exit code: 0, or 1

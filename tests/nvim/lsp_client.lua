@@ -1,11 +1,20 @@
 -- Neovim as a model author's editor, headless: its own LSP client runs `sbtool lsp` on a
 -- model file, and what the editor ends up with is written as JSON for the test to compare.
 -- SBTOOL names the program, EDITOR_FILES the Vim files (ftdetect, syntax), RESULT the output.
-vim.opt.runtimepath:prepend(os.getenv('EDITOR_FILES'))
+-- Only those and Neovim's own runtime: a machine with the sbtool package also has the same
+-- file type in /usr/share/nvim/site, which even --clean keeps in the path.
+vim.o.runtimepath = os.getenv('EDITOR_FILES') .. ',' .. vim.env.VIMRUNTIME
+vim.o.packpath = vim.env.VIMRUNTIME
 vim.cmd('filetype on')
+-- Read a second time, as with the package's copy and a source tree's both in the path: the
+-- file still gets its type, and its server, once.
+vim.cmd('source ' .. os.getenv('EDITOR_FILES') .. '/ftdetect/sbmodel.vim')
 vim.cmd('syntax on')
 
-local result = {}
+local result = { clients = 0 }
+-- The version of the document each publish of diagnostics was made for: an edit is only
+-- answered when the server has published for the buffer's newest version.
+local published_version = nil
 local function finish()
   local out = io.open(os.getenv('RESULT'), 'w')
   out:write(vim.fn.json_encode(result))
@@ -16,9 +25,17 @@ end
 vim.api.nvim_create_autocmd('FileType', {
   pattern = 'sbmodel',
   callback = function(args)
-    local client = vim.lsp.start_client({ name = 'sbtool', cmd = { os.getenv('SBTOOL'), 'lsp' },
-                                          root_dir = vim.fn.getcwd() })
+    local client = vim.lsp.start_client({
+      name = 'sbtool', cmd = { os.getenv('SBTOOL'), 'lsp' }, root_dir = vim.fn.getcwd(),
+      handlers = {
+        ['textDocument/publishDiagnostics'] = function(err, params, ctx, config)
+          published_version = params.version
+          return vim.lsp.diagnostic.on_publish_diagnostics(err, params, ctx, config)
+        end,
+      },
+    })
     vim.lsp.buf_attach_client(args.buf, client)
+    result.clients = result.clients + 1
   end,
 })
 
@@ -42,8 +59,13 @@ local function run()
 
   vim.lsp.buf.formatting_sync(nil, 10000)
   result.formatted = vim.api.nvim_buf_get_lines(0, 0, -1, false)
-  -- The change goes back to the server, which answers with the diagnostics left.
-  vim.wait(10000, function() return #vim.diagnostic.get(0) < #result.opened end, 20)
+  -- The change goes back to the server, which answers with the diagnostics left; a busy
+  -- machine may see a publish for a version between, so wait for the buffer's own.
+  local version = vim.lsp.util.buf_versions[vim.api.nvim_get_current_buf()]
+  if not vim.wait(10000, function() return published_version == version end, 20) then
+    result.error = 'no diagnostics came for version ' .. tostring(version)
+    return finish()
+  end
   result.after_format = diagnostics()
 
   -- On the Line record (line 3), the second end's number: its definition is Point 2's line.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/present/packed_pixels.h"
@@ -32,8 +33,8 @@ constexpr std::uint64_t kPointerIdleMs = 2000;
 // Opaque pixels: without an alpha channel, copies are plain copies instead of blends.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
 
-void ReportFailure(const char* what) {
-  std::fprintf(stderr, "wiredemo: %s: %s\n", what, SDL_GetError());
+void ReportFailure(const std::string& program, const char* what) {
+  std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), what, SDL_GetError());
 }
 
 // SDL falls back to drivers that show nothing when there is no display; unless one was asked
@@ -47,8 +48,8 @@ bool ShowsNothing() {
   return requested == nullptr || name != requested;
 }
 
-void ReportNoDisplay() {
-  std::fputs("wiredemo: no display to open a window on\n", stderr);
+void ReportNoDisplay(const std::string& program) {
+  std::fprintf(stderr, "%s: no display to open a window on\n", program.c_str());
 }
 
 bool IsSet(const char* variable) {
@@ -70,11 +71,11 @@ bool WaylandFirst(const char* requested) {
 // probed only to fail, and a failed probe can write its own complaint to standard error.
 // A Wayland compositor without a seat would crash SDL's Wayland driver, and has no keys to
 // give anyway: X11 is the next way when there is an X display; without one, there is none.
-bool ChooseVideoDriver() {
+bool ChooseVideoDriver(const std::string& program) {
   const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   if (requested == nullptr && !IsSet("WAYLAND_DISPLAY")) {
     if (!IsSet("DISPLAY")) {
-      ReportNoDisplay();
+      ReportNoDisplay(program);
       return false;
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
@@ -82,11 +83,12 @@ bool ChooseVideoDriver() {
   }
   if (!WaylandFirst(requested) || !WaylandCompositorLacksSeat()) return true;
   if (!IsSet("DISPLAY")) {
-    std::fputs("wiredemo: the Wayland compositor has no keyboard or pointer to offer\n", stderr);
+    std::fprintf(stderr, "%s: the Wayland compositor has no keyboard or pointer to offer\n",
+                 program.c_str());
     return false;
   }
-  std::fputs("wiredemo: the Wayland compositor has no keyboard or pointer; showing on X11\n",
-             stderr);
+  std::fprintf(stderr, "%s: the Wayland compositor has no keyboard or pointer; showing on X11\n",
+               program.c_str());
   // Above SDL_VIDEODRIVER from the environment, which a hint of normal priority would not be.
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   return true;
@@ -108,11 +110,12 @@ PixelSize StartSize() {
 
 }  // namespace
 
-SdlScreen::SdlScreen() = default;
+SdlScreen::SdlScreen(std::string_view program) : program_(program) {}
 
-std::unique_ptr<SdlScreen> SdlScreen::Open(std::span<const std::uint8_t> icon_png,
+std::unique_ptr<SdlScreen> SdlScreen::Open(std::string_view program,
+                                           std::span<const std::uint8_t> icon_png,
                                            const std::optional<GivenWindow>& given) {
-  std::unique_ptr<SdlScreen> screen(new SdlScreen);
+  std::unique_ptr<SdlScreen> screen(new SdlScreen(program));
   if (!screen->Create(icon_png, given)) return nullptr;
   return screen;
 }
@@ -132,14 +135,14 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
   // when its video starts and when it makes the window.
   const ScopedVariable x11_class("SDL_VIDEO_X11_WMCLASS", kAppId);
   const ScopedVariable wayland_app_id("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
-  if (!ChooseVideoDriver()) return false;
+  if (!ChooseVideoDriver(program_)) return false;
   if (!StartVideo()) {
-    ReportFailure("cannot start video");
+    ReportFailure(program_, "cannot start video");
     return false;
   }
   video_started_ = true;
   if (ShowsNothing()) {
-    ReportNoDisplay();
+    ReportNoDisplay(program_);
     return false;
   }
   const PixelSize size = StartSize();
@@ -148,7 +151,7 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
                 : SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
-    ReportFailure(given ? "cannot draw in the given window" : "cannot open the window");
+    ReportFailure(program_, given ? "cannot draw in the given window" : "cannot open the window");
     return false;
   }
   // A given window's size, title and icon are its owner's.
@@ -166,13 +169,13 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
       ShowBlack(surface);
       return true;
     }
-    ReportFailure("cannot draw in the window");
+    ReportFailure(program_, "cannot draw in the window");
     return false;
   }
   page_texture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
                                     kScreenWidthPx, kScreenHeightPx);
   if (page_texture_ == nullptr) {
-    ReportFailure("cannot draw in the window");
+    ReportFailure(program_, "cannot draw in the window");
     return false;
   }
   SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/page.h"
@@ -30,8 +32,10 @@ class SdlScreen {
  public:
   // Starts SDL's video and opens the window, with the icon in `icon_png` (a PNG file's bytes;
   // none: the desktop's default), or takes the one it is given; null when either fails, with
-  // SDL's reason written to standard error as one line.
-  static std::unique_ptr<SdlScreen> Open(std::span<const std::uint8_t> icon_png = {},
+  // SDL's reason written to standard error as one line that begins with `program` (the
+  // program's name as its user knows it: "wiredemo", "sbtool view").
+  static std::unique_ptr<SdlScreen> Open(std::string_view program,
+                                         std::span<const std::uint8_t> icon_png = {},
                                          const std::optional<GivenWindow>& given = {});
   ~SdlScreen();
   SdlScreen(const SdlScreen&) = delete;
@@ -74,7 +78,7 @@ class SdlScreen {
   void ForgetRenderTargets();
 
  private:
-  SdlScreen();
+  explicit SdlScreen(std::string_view program);
   bool Create(std::span<const std::uint8_t> icon_png, const std::optional<GivenWindow>& given);
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
@@ -96,6 +100,7 @@ class SdlScreen {
   // Returns the texture that holds the uploaded page scaled.
   SDL_Texture* DrawScaled(int prescale_w, int prescale_h);
 
+  std::string program_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* page_texture_ = nullptr;

@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -24,7 +25,9 @@ int LetGoneWindowsPass(Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
   char text[256] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "wiredemo: X error: %s (request %d)\n", text, error->request_code);
+  // Xlib gives the handler no context: the program's name is the C library's.
+  std::fprintf(stderr, "%s: X error: %s (request %d)\n", program_invocation_short_name, text,
+               error->request_code);
   std::exit(1);
 }
 

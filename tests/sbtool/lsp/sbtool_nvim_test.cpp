@@ -44,6 +44,7 @@ TEST(SbtoolNvimTest, NeovimShowsTheDiagnosticsFormatsAndFollowsADefinition) {
   ASSERT_FALSE(got.contains("error")) << got.dump(2);
 
   EXPECT_EQ(got["filetype"], "sbmodel");
+  EXPECT_EQ(got["clients"], 1);
   EXPECT_EQ(got["syntax_at_keyword"], "sbmodelKeyword");
   // Each record out of its columns, and the LF line ends on line 1 (lines from 0).
   const Json expected_codes =
