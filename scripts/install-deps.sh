@@ -19,7 +19,7 @@ demo_packages=(
 # builds, the benchmarks, the web page and its browser, the Debian package and its checks.
 rest_packages=(
   clang libclang-rt-14-dev libxext-dev libxfixes-dev
-  libgtest-dev libgmock-dev libbenchmark-dev assimp-testmodels
+  libgtest-dev libgmock-dev libbenchmark-dev assimp-testmodels f3d weston libweston-10-dev
   xvfb xauth xdotool x11-xkb-utils imagemagick x11-utils time clang-format shellcheck pyflakes3
   neovim man-db groff-base desktop-file-utils appstream bash-completion
   emscripten chromium python3-websockets python3-markdown eslint

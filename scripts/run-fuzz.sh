@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: scripts/run-fuzz.sh TARGET [SECONDS] — builds the fuzz preset (clang) and runs one
-# target (loader_fuzz, frames_fuzz, fmt_fuzz, line_fuzz) for SECONDS (default 600), its corpus
-# kept in build/fuzz/corpus/TARGET. The seeds include files at the lists' 16380-entry limits,
+# target (loader_fuzz, frames_fuzz, fmt_fuzz, line_fuzz, lsp_fuzz) for SECONDS (default 600),
+# its corpus kept in build/fuzz/corpus/TARGET. The seeds include files at the lists' 16380-entry limits,
 # and inputs may grow to 256 KiB, past them.
 set -euo pipefail
 cd "$(dirname "$0")/.."

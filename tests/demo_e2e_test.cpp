@@ -256,6 +256,37 @@ TEST_F(SmallScreenTest, WindowOpensAtTheLargestFourByThreeSizeThatFits) {
   EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
 }
 
+class FullHdScreenTest : public DemoE2eTest {
+ protected:
+  FullHdScreenTest() : DemoE2eTest("1920x1080x24") {}
+};
+
+// With no window manager (a kiosk, a bare X session) nothing can make the window fullscreen:
+// a double click leaves it as it is, and the picture still fills it, not a screen-sized
+// layout of which the window shows only the top left.
+TEST_F(FullHdScreenTest, ADoubleClickWithoutAWindowManagerLeavesWindowAndPictureAsTheyAre) {
+  test::TempDir empty;
+  ASSERT_NO_FATAL_FAILURE(StartDemo(empty.path()));
+  ASSERT_EQ(running_scene_->width, 1280);
+  ASSERT_EQ(running_scene_->height, 960);
+  ASSERT_EQ(X({"xdotool", "mousemove", "--window", window_, "300", "300", "click", "--repeat", "2",
+               "--delay", "50", "1"})
+                .exit_code,
+            0);
+  // The picture laid out for the screen would leave a black bar 240 columns wide on the left.
+  constexpr auto kSettle = 700ms;
+  const auto deadline = Clock::now() + kSettle;
+  while (Clock::now() < deadline) {
+    const std::optional<Picture> picture = Capture();
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width, 1280);
+    ASSERT_EQ(picture->height, 960);
+    ASSERT_EQ(CountNear(*picture, kDarkGrey), 1280 * 960) << "the picture left its window";
+  }
+  PressKey("space");
+  EXPECT_EQ(demo_->WaitExit(kExitTimeout), 0);
+}
+
 // A letter of a national layout is a keystroke too, whether the code page has it (a-umlaut,
 // u-grave) or not (o-slash). Letters on the digit row are no test: SDL reports their digits.
 struct NationalKey {

@@ -108,7 +108,7 @@ if PACKAGE_ROOT:
 else:
     DOCS = {"share/doc/wiredemo/" + name
             for name in ("LICENSE", "CHANGELOG.md", "README.md", "model-files.md", "rendering.md",
-                         "editors.md")}
+                         "editors.md", "exporting.md")}
     CHANGELOG = "share/doc/wiredemo/CHANGELOG.md"
     MAN_SUFFIX = ""
 

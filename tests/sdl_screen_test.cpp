@@ -42,7 +42,7 @@ TEST_P(SdlScreenTest, ShowingOnlyTheChangesShowsWhatAWholeRedrawShows) {
   std::optional<ScopedVariable> driver;
   if (GetParam().render_driver != nullptr)
     driver.emplace("SDL_RENDER_DRIVER", GetParam().render_driver);
-  std::unique_ptr<SdlScreen> screen = SdlScreen::Open();
+  std::unique_ptr<SdlScreen> screen = SdlScreen::Open("wiredemo");
   ASSERT_TRUE(screen);
   test::WindowPixels reader(x.display(), "Wireframe Demo");
   ASSERT_TRUE(reader.Found());

@@ -47,7 +47,6 @@ std::string KeysText() {
   std::string text;
   std::vector<MachineKey> done;
   for (const MachineKeyPress& press : MachineKeyPresses()) {
-    // std::find: the web build's standard library has no std::ranges algorithms.
     if (std::find(done.begin(), done.end(), press.action) != done.end()) continue;
     done.push_back(press.action);
     std::string line = "  ";

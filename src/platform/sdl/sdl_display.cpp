@@ -41,7 +41,7 @@ SdlDisplay::SdlDisplay(std::span<const std::uint8_t> icon_png,
 SdlDisplay::~SdlDisplay() = default;
 
 bool SdlDisplay::Open() {
-  screen_ = SdlScreen::Open(icon_png_, given_);
+  screen_ = SdlScreen::Open("wiredemo", icon_png_, given_);
   if (!screen_) return false;
   events_fd_ = screen_->EventConnectionFd();
   // Typed text is not wanted, only key presses; this also keeps input methods out.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "platform/present/packed_pixels.h"
@@ -14,8 +15,10 @@
 #include "platform/present/screen_layout.h"
 #include "platform/sdl/scoped_variable.h"
 #include "platform/sdl/sdl_renderer.h"
+#include "platform/sdl/sdl_wayland_surface.h"
 #include "platform/sdl/sdl_window_connection.h"
 #include "platform/sdl/sdl_window_icon.h"
+#include "platform/sdl/wayland_seat.h"
 #include "project_info.h"
 
 namespace wire {
@@ -30,8 +33,8 @@ constexpr std::uint64_t kPointerIdleMs = 2000;
 // Opaque pixels: without an alpha channel, copies are plain copies instead of blends.
 constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_RGB888;
 
-void ReportFailure(const char* what) {
-  std::fprintf(stderr, "wiredemo: %s: %s\n", what, SDL_GetError());
+void ReportFailure(const std::string& program, const char* what) {
+  std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), what, SDL_GetError());
 }
 
 // SDL falls back to drivers that show nothing when there is no display; unless one was asked
@@ -45,8 +48,8 @@ bool ShowsNothing() {
   return requested == nullptr || name != requested;
 }
 
-void ReportNoDisplay() {
-  std::fputs("wiredemo: no display to open a window on\n", stderr);
+void ReportNoDisplay(const std::string& program) {
+  std::fprintf(stderr, "%s: no display to open a window on\n", program.c_str());
 }
 
 bool IsSet(const char* variable) {
@@ -54,13 +57,40 @@ bool IsSet(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+// Whether SDL would try its Wayland driver before any other: asked for first by name, or, as
+// SDL tries X11 first, when there is no X display to try.
+bool WaylandFirst(const char* requested) {
+  if (requested == nullptr) return !IsSet("DISPLAY");
+  const std::string_view list = requested;
+  const std::string_view first = list.substr(0, list.find(','));
+  return first.size() == 7 && SDL_strncasecmp(first.data(), "wayland", 7) == 0;
+}
+
+// Picks the video driver before SDL's video starts; false when there is no display at all.
 // Without a Wayland display the only driver worth trying is X11's: the others would be
 // probed only to fail, and a failed probe can write its own complaint to standard error.
-// False when there is no display at all.
-bool ChooseVideoDriver() {
-  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) != nullptr || IsSet("WAYLAND_DISPLAY")) return true;
-  if (!IsSet("DISPLAY")) return false;
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+// A Wayland compositor without a seat would crash SDL's Wayland driver, and has no keys to
+// give anyway: X11 is the next way when there is an X display; without one, there is none.
+bool ChooseVideoDriver(const std::string& program) {
+  const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (requested == nullptr && !IsSet("WAYLAND_DISPLAY")) {
+    if (!IsSet("DISPLAY")) {
+      ReportNoDisplay(program);
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+  }
+  if (!WaylandFirst(requested) || !WaylandCompositorLacksSeat()) return true;
+  if (!IsSet("DISPLAY")) {
+    std::fprintf(stderr, "%s: the Wayland compositor has no keyboard or pointer to offer\n",
+                 program.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "%s: the Wayland compositor has no keyboard or pointer; showing on X11\n",
+               program.c_str());
+  // Above SDL_VIDEODRIVER from the environment, which a hint of normal priority would not be.
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
   return true;
 }
 
@@ -78,21 +108,14 @@ PixelSize StartSize() {
   return InitialWindowSize(usable.w, usable.h);
 }
 
-// The black the window shows until the first retrace. Sent when the window opens, before the
-// clock starts, the first touch of a large window's shared image and of the server's copy of
-// it is paid then, not by the first frame, which then keeps to its retrace.
-void ShowBlack(SDL_Window* window, SDL_Surface* surface) {
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  SDL_UpdateWindowSurface(window);
-}
-
 }  // namespace
 
-SdlScreen::SdlScreen() = default;
+SdlScreen::SdlScreen(std::string_view program) : program_(program) {}
 
-std::unique_ptr<SdlScreen> SdlScreen::Open(std::span<const std::uint8_t> icon_png,
+std::unique_ptr<SdlScreen> SdlScreen::Open(std::string_view program,
+                                           std::span<const std::uint8_t> icon_png,
                                            const std::optional<GivenWindow>& given) {
-  std::unique_ptr<SdlScreen> screen(new SdlScreen);
+  std::unique_ptr<SdlScreen> screen(new SdlScreen(program));
   if (!screen->Create(icon_png, given)) return nullptr;
   return screen;
 }
@@ -112,17 +135,14 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
   // when its video starts and when it makes the window.
   const ScopedVariable x11_class("SDL_VIDEO_X11_WMCLASS", kAppId);
   const ScopedVariable wayland_app_id("SDL_VIDEO_WAYLAND_WMCLASS", kAppId);
-  if (!ChooseVideoDriver()) {
-    ReportNoDisplay();
-    return false;
-  }
+  if (!ChooseVideoDriver(program_)) return false;
   if (!StartVideo()) {
-    ReportFailure("cannot start video");
+    ReportFailure(program_, "cannot start video");
     return false;
   }
   video_started_ = true;
   if (ShowsNothing()) {
-    ReportNoDisplay();
+    ReportNoDisplay(program_);
     return false;
   }
   const PixelSize size = StartSize();
@@ -131,7 +151,7 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
                 : SDL_CreateWindow("Wireframe Demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) {
-    ReportFailure(given ? "cannot draw in the given window" : "cannot open the window");
+    ReportFailure(program_, given ? "cannot draw in the given window" : "cannot open the window");
     return false;
   }
   // A given window's size, title and icon are its owner's.
@@ -143,17 +163,19 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
   SurviveWindowDestruction(window_);
   renderer_ = CreateGpuRenderer(window_);
   if (renderer_ == nullptr) {
-    if (SDL_Surface* surface = SDL_GetWindowSurface(window_); surface != nullptr) {
-      ShowBlack(window_, surface);
+    // A Wayland window has no window surface of SDL's without GL.
+    wayland_ = WaylandSurface::For(window_);
+    if (SDL_Surface* surface = DrawingSurface(); surface != nullptr) {
+      ShowBlack(surface);
       return true;
     }
-    ReportFailure("cannot draw in the window");
+    ReportFailure(program_, "cannot draw in the window");
     return false;
   }
   page_texture_ = SDL_CreateTexture(renderer_, kPixelFormat, SDL_TEXTUREACCESS_STREAMING,
                                     kScreenWidthPx, kScreenHeightPx);
   if (page_texture_ == nullptr) {
-    ReportFailure("cannot draw in the window");
+    ReportFailure(program_, "cannot draw in the window");
     return false;
   }
   SDL_SetTextureScaleMode(page_texture_, SDL_ScaleModeNearest);
@@ -161,6 +183,8 @@ bool SdlScreen::Create(std::span<const std::uint8_t> icon_png,
 }
 
 SdlScreen::~SdlScreen() {
+  // Its buffers go before the window whose surface shows them.
+  wayland_.reset();
   if (prescale_ != nullptr) SDL_DestroyTexture(prescale_);
   if (page_texture_ != nullptr) SDL_DestroyTexture(page_texture_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -286,9 +310,40 @@ SDL_Texture* SdlScreen::DrawScaled(int prescale_w, int prescale_h) {
   return prescale_;
 }
 
+SDL_Surface* SdlScreen::DrawingSurface() {
+  return wayland_ ? wayland_->Picture() : SDL_GetWindowSurface(window_);
+}
+
+void SdlScreen::SendWholeSurface() {
+  if (!wayland_) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    unsent_ = !wayland_->SendWhole();
+  }
+}
+
+void SdlScreen::SendSurfaceRects() {
+  if (!wayland_) {
+    SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(),
+                                 static_cast<int>(update_rects_.size()));
+    return;
+  }
+  wayland_rects_.clear();
+  for (const SDL_Rect& r : update_rects_) wayland_rects_.push_back({r.x, r.y, r.w, r.h});
+  unsent_ = !wayland_->Send(wayland_rects_);
+}
+
+// The black the window shows until the first retrace. Sent when the window opens, before the
+// clock starts, the first touch of a large window's shared image and of the server's copy of
+// it is paid then, not by the first frame, which then keeps to its retrace.
+void SdlScreen::ShowBlack(SDL_Surface* surface) {
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  SendWholeSurface();
+}
+
 void SdlScreen::PresentToSurface(const Page& page) {
   // Asked for every time: a resized window gets a new surface.
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  SDL_Surface* surface = DrawingSurface();
   if (surface == nullptr) return;
   const ScreenLayout layout = LayoutFor(surface->w, surface->h, look_);
   const PixelRect& box = layout.picture;
@@ -304,13 +359,13 @@ void SdlScreen::PresentToSurface(const Page& page) {
   }
   if (whole_update_) {
     ScaleWholePicture(page, surface, box);
-    SDL_UpdateWindowSurface(window_);
+    SendWholeSurface();
   } else {
     FindPageChanges(shown_, page, changes_);
-    if (changes_.empty()) return;
+    // A picture the compositor could not take yet goes with the next frame, changed or not.
+    if (changes_.empty() && !unsent_) return;
     ScaleChanges(page, surface, box);
-    SDL_UpdateWindowSurfaceRects(window_, update_rects_.data(),
-                                 static_cast<int>(update_rects_.size()));
+    SendSurfaceRects();
   }
   NoteShown(page);
   shown_surface_ = surface;
@@ -415,6 +470,8 @@ void SdlScreen::SetTitle(const char* title) {
 
 void SdlScreen::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Where fullscreen cannot be had, the window stays as it is, and so does its picture.
+  if (!full && !FullscreenOffered(window_)) return;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 

@@ -4,12 +4,15 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/machine/page.h"
 #include "platform/present/picture_scaler.h"
 #include "platform/present/screen_layout.h"
 #include "platform/sdl/sdl_given_window.h"
+#include "platform/sdl/sdl_wayland_surface.h"
 
 // Declared only: SDL's headers stay inside the sdl_*.cpp files.
 struct SDL_Window;
@@ -29,8 +32,10 @@ class SdlScreen {
  public:
   // Starts SDL's video and opens the window, with the icon in `icon_png` (a PNG file's bytes;
   // none: the desktop's default), or takes the one it is given; null when either fails, with
-  // SDL's reason written to standard error as one line.
-  static std::unique_ptr<SdlScreen> Open(std::span<const std::uint8_t> icon_png = {},
+  // SDL's reason written to standard error as one line that begins with `program` (the
+  // program's name as its user knows it: "wiredemo", "sbtool view").
+  static std::unique_ptr<SdlScreen> Open(std::string_view program,
+                                         std::span<const std::uint8_t> icon_png = {},
                                          const std::optional<GivenWindow>& given = {});
   ~SdlScreen();
   SdlScreen(const SdlScreen&) = delete;
@@ -73,13 +78,20 @@ class SdlScreen {
   void ForgetRenderTargets();
 
  private:
-  SdlScreen();
+  explicit SdlScreen(std::string_view program);
   bool Create(std::span<const std::uint8_t> icon_png, const std::optional<GivenWindow>& given);
   void EnsurePrescale(int w, int h);
   void UploadPage(const Page& page);
   void UploadChanges(const Page& page);
   void PresentRendered(const Page& page);
   void PresentToSurface(const Page& page);
+  // The picture the surface path draws into: the window surface, or on Wayland the picture
+  // sent from shared memory.
+  SDL_Surface* DrawingSurface();
+  void SendWholeSurface();
+  // Sends the update_rects_ of the surface.
+  void SendSurfaceRects();
+  void ShowBlack(SDL_Surface* surface);
   // Keeps what the window shows now, after a whole update or the changes_.
   void NoteShown(const Page& page);
   void ScaleWholePicture(const Page& page, SDL_Surface* surface, const PixelRect& box);
@@ -88,6 +100,7 @@ class SdlScreen {
   // Returns the texture that holds the uploaded page scaled.
   SDL_Texture* DrawScaled(int prescale_w, int prescale_h);
 
+  std::string program_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* page_texture_ = nullptr;
@@ -95,6 +108,10 @@ class SdlScreen {
   int prescale_w_ = 0;
   int prescale_h_ = 0;
   std::unique_ptr<PictureScaler> scaler_;
+  std::unique_ptr<WaylandSurface> wayland_;
+  // The compositor held every buffer at the last send: the picture drawn is not shown yet.
+  bool unsent_ = false;
+  std::vector<PixelRect> wayland_rects_;
   // The picture before conversion, for window surfaces in another pixel format.
   std::vector<std::uint32_t> converted_;
   bool video_started_ = false;

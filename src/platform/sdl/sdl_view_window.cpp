@@ -29,7 +29,7 @@ constexpr std::array<KeyCommand, 7> kKeyCommands = {{
 }  // namespace
 
 std::unique_ptr<SdlViewWindow> SdlViewWindow::Open() {
-  std::unique_ptr<SdlScreen> screen = SdlScreen::Open();
+  std::unique_ptr<SdlScreen> screen = SdlScreen::Open("sbtool view");
   if (!screen) return nullptr;
   SDL_StopTextInput();
   return std::unique_ptr<SdlViewWindow>(new SdlViewWindow(std::move(screen)));
@@ -53,7 +53,8 @@ std::vector<ViewCommand> SdlViewWindow::TakeCommands() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     if (screen_->HandleWindowEvent(event)) continue;
-    if (event.type == SDL_QUIT) {
+    // Destroyed by another program (`xdotool windowclose`): as if closed.
+    if (event.type == SDL_QUIT || screen_->DestroyedBy(event)) {
       commands.push_back(ViewCommand::kQuit);
     } else if (event.type == SDL_KEYDOWN) {
       for (const KeyCommand& entry : kKeyCommands) {

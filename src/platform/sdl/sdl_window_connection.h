@@ -6,7 +6,7 @@ union SDL_Event;
 namespace wire {
 
 // The file descriptor of the window system connection that brings `window` its events, so that
-// a sleep can end when one arrives; -1 where it is not an X11 window.
+// a sleep can end when one arrives; -1 where it is neither an X11 nor a Wayland window.
 int WindowConnectionFd(SDL_Window* window);
 
 // Another X client may destroy the window (as `xdotool windowclose` does). The requests that
@@ -25,6 +25,11 @@ void* WindowSystemConnection(SDL_Window* window);
 // as it quits: a failure of the last requests, to a window another program destroyed, must be
 // handled before that.
 void FinishRequests(void* connection);
+
+// Whether the window system can make `window` fullscreen: on X11, whether a window manager runs
+// that offers the fullscreen state (without one, asking for it changes nothing but SDL's idea of
+// the window's size). Elsewhere, true: the compositor answers the request itself.
+bool FullscreenOffered(SDL_Window* window);
 
 // Whether `event` is the window system's word that `window` no longer exists.
 bool IsWindowDestroyed(const SDL_Event& event, SDL_Window* window);

@@ -44,37 +44,39 @@ TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
           "Line         1        2\n"
           "^~~~\n" +
           w +
-          "4:20: warning: fields out of their columns: X in columns 17-23 reads as 0: a blank "
-          "follows the number (numbers must be right-aligned) [SB034]\n"
+          "4:17: warning: X '1.5' is not right-aligned in its columns 17-23 (a number must end "
+          "in column 23): the record loads as point 2 at (0, 2, 0) [SB034]\n"
           "Point       2   1.5           2.0\n"
-          "                ~~~^~~~\n"
+          "                ^~~~~~~\n"
           "Point       2       1.5       2.0\n"
-          "every_warning.sb: note: `sbtool fmt -i every_warning.sb` (or `sbtool check --fix`) "
-          "fixes them all\n" +
+          "every_warning.sb: note: `sbtool check --fix` puts them in their columns (`sbtool fmt` "
+          "writes nothing for this file while line 6 holds a field it cannot write)\n" +
           w +
-          "5:20: warning: fields out of their columns: X in columns 17-23 reads as 0: a tab is "
-          "not a blank [SB034]\n" +
+          "5:21: warning: X '1.0' follows a tab in its columns 17-23, and the loader skips blanks "
+          "only: the record loads as point 3 at (0, 0, 0) [SB034]\n" +
           "Point       3      \\x091.0\n"
-          "                ~~~^~~~~~~\n"
+          "                ~~~~~~~^~~\n"
           "Point       3       1.0\n" +
           w +
-          "6:21: warning: '1,5' reads as 0, a comma is no decimal point: did you mean '1.5'? "
-          "[SB035]\n"
+          "6:21: warning: X '1,5' has a comma for its decimal point: the record loads as point 4 "
+          "at (0, 0, 0); did you mean '1.5'? [SB035]\n"
           "Point       4       1,5\n"
-          "                    ^~~\n"
+          "                ~~~~^~~\n"
           "Point       4       1.5\n" +
           w +
-          "7:30: warning: Y in columns 27-33 reads as 0: the number is out of range (magnitude "
-          "at most 1.7E38, exponent -63..63) [SB030]\n"
+          "7:30: warning: Y '1E39' is not a number the demo reads: the number is out of range "
+          "(magnitude at most 1.7E38, exponent -63..63); the record loads as point 5 at (1, 0, 0) "
+          "[SB030]\n"
           "Point       5         1      1E39\n"
           "                          ~~~^~~~\n" +
           w +
-          "8:15: warning: fields out of their columns: X is wider than its 7 columns 17-23: '-1' "
-          "is lost and it reads as 2.34567 [SB034]\n"
+          "8:15: warning: X '-12.34567' is wider than its columns 17-23 (its first 2 columns are "
+          "lost): the record loads as point 6 at (2.34567, 0, 0) [SB034]\n"
           "Point       6 -12.34567\n"
           "              ^~~~~~~~~\n"
           "Point       6   -12.346\n" +
-          w + "9:11: warning: point number 1 is already defined on line 3 [SB040]\n" +
+          w + "8:15: note: X -12.34567 does not fit its 7 columns; written as -12.346\n" + w +
+          "9:11: warning: point number 1 is already defined on line 3 [SB040]\n" +
           "Point       1         9\n"
           "          ^~~\n" +
           w + "3:11: note: lines join this first point of the number\n" + w +
@@ -87,16 +89,18 @@ TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
           "(keywords are matched with their case) [SB021]\n"
           "point      9       1.0\n"
           "^~~~~\n"
-          "Point       9       1.0\n" +
+          "Point       9       1.0\n"
+          "= a guess, which `sbtool check --fix` leaves to you\n" +
           w +
           "12:1: warning: 'LINE' is not a keyword, the line is skipped: did you mean 'Line'? "
           "(keywords are matched with their case) [SB021]\n"
           "LINE        1         1\n"
           "^~~~\n"
-          "Line         1        1\n" +
+          "Line         1        1\n"
+          "= a guess, which `sbtool check --fix` leaves to you\n" +
           w +
           "13:1: warning: 'Points' is read as a Point record only because it begins with "
-          "'Point' [SB020]\n"
+          "'Point': it loads as point 0 at (0, 0, 0) [SB020]\n"
           "Points of the model\n"
           "^~~~~~\n" +
           w +
@@ -107,14 +111,14 @@ TEST(SbtoolCheckTest, ExplainsEveryQuirkWithTheRecordAndACaretUnderIt) {
           "Point       8         1\n"
           "                       ^\n" +
           w +
-          "17:24: warning: fields out of their columns: second point number runs past column 23: "
-          "'2' is not read [SB034]\n" +
+          "17:23: warning: second point number '12' runs one column past its columns 21-23: the "
+          "record loads as a line from point 9 to point 1 [SB034]\n" +
           "Line         9        12\n"
-          "                       ^\n"
+          "                    ~~^~\n"
           "Line         9       12\n" +
           w + "18:1: warning: Ctrl-Z ends the file here; the text after it is not read [SB012]\n" +
           "\n^\n"
-          "every_warning.sb: 11 points, 2 lines; 0 errors, 16 warnings, 4 notes\n"
+          "every_warning.sb: 11 points, 2 lines; 0 errors, 16 warnings, 5 notes\n"
           "Clean.SB: 2 points, 1 line; 0 errors, 0 warnings, 0 notes\n"
           "`sbtool explain SB003` tells more about a code, with examples\n");
   EXPECT_EQ(result.out, "") << "standard output carries only what is asked for";
@@ -230,12 +234,44 @@ TEST(SbtoolCheckTest, RepeatedWarningsAreCappedAndCounted) {
         << result.err.substr(result.err.size() - 400);
     EXPECT_EQ(result.exit_code, 2);
   }
+  const std::string more =
+      "too many warnings; 16280 more warnings and 16280 notes not shown "
+      "(--max-diagnostics changes the limit)";
   const test::CommandResult sarif = Check({"--format=sarif", "Big.SB"}, dir.path());
   const nlohmann::json run = nlohmann::json::parse(sarif.out)["runs"][0];
   EXPECT_EQ(run["results"].size(), 101U);
   EXPECT_EQ(run["invocations"][0]["toolExecutionNotifications"][0]["message"]["text"],
-            "Big.SB: too many warnings; 16280 more warnings and 16280 notes not shown "
-            "(--max-diagnostics changes the limit)");
+            "Big.SB: " + more);
+  // JSON: the same diagnostics, and a last one of the file as a whole that counts the rest.
+  const nlohmann::json json =
+      nlohmann::json::parse(Check({"--format=json", "Big.SB"}, dir.path()).out);
+  ASSERT_EQ(json.size(), 102U);
+  EXPECT_EQ(json.back(), nlohmann::json::parse(R"j({"file": "Big.SB", "line": null,
+      "column": null, "end_column": null, "severity": "note", "code": null, "message": ")j" +
+                                               more + R"j(", "notes": [], "fixes": []})j"));
+}
+
+// The line-end fix has an edit for every line: past 65536 lines it is not offered (a note
+// says why), so that a file of any size is checked in memory that does not grow with it.
+TEST(SbtoolCheckTest, TheLineEndFixIsOfferedUpToItsBound) {
+  const test::TempDir dir;
+  for (const std::size_t lines : {std::size_t{65536}, std::size_t{65537}}) {
+    SCOPED_TRACE(lines);
+    dir.Write("Lf.SB", std::string(lines, '\n'));
+    const nlohmann::json json =
+        nlohmann::json::parse(Check({"--format=json", "Lf.SB"}, dir.path()).out);
+    ASSERT_EQ(json.size(), 1U);
+    EXPECT_EQ(json[0]["code"], "SB011");
+    if (lines == 65536) {
+      ASSERT_EQ(json[0]["fixes"].size(), 1U);
+      EXPECT_EQ(json[0]["fixes"][0]["edits"].size(), lines);
+      EXPECT_TRUE(json[0]["notes"].empty());
+    } else {
+      EXPECT_TRUE(json[0]["fixes"].empty());
+      EXPECT_EQ(json[0]["notes"], nlohmann::json::parse(R"j([{"line": null, "column": null,
+          "message": "65537 lines end so, more than the fix-it lists (at most 65536 lines)"}])j"));
+    }
+  }
 }
 
 // The file name decides the box and scale: the big middle box (half 200 x 150) at scale 1
@@ -315,10 +351,9 @@ TEST(SbtoolCheckTest, StandardInputIsCheckedAsAModelOfNoName) {
   check.argv = {SBTOOL_EXE, "check", "-"};
   check.stdin_path = file;
   const test::CommandResult result = test::Run(check);
-  EXPECT_EQ(
-      result.err.rfind(
-          "<stdin>:1:21: warning: fields out of their columns: X in columns 17-23 reads as 0", 0),
-      0u)
+  EXPECT_EQ(result.err.rfind(
+                "<stdin>:1:18: warning: X '1.5' is not right-aligned in its columns 17-23", 0),
+            0u)
       << result.err;
   EXPECT_EQ(result.exit_code, 1);
 }
@@ -392,6 +427,7 @@ TEST(SbtoolCheckTest, SarifNamesTheRuleLevelAndRegionOfEachResult) {
   EXPECT_EQ(warning["fixes"][0]["artifactChanges"][0]["replacements"][0], nlohmann::json::parse(R"({
               "deletedRegion": {"startLine": 1, "startColumn": 1, "endColumn": 44},
               "insertedContent": {"text": "Point       1       1.5         0         0"}})"));
+  EXPECT_EQ(warning["fixes"][0]["properties"]["applicability"], "machine-applicable");
   const nlohmann::json& location = warning["locations"][0]["physicalLocation"];
   EXPECT_EQ(location["artifactLocation"]["uri"], "Warn.SB");
   // The whole field 17-23; SARIF's end column is the one after it.

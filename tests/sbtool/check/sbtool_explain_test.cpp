@@ -14,11 +14,12 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SbtoolExplainTest, TellsWhatACodeMeansWithAWrongAndARightExample) {
-  const test::ProcessResult explained = test::RunProcess({SBTOOL_EXE, "explain", "sb030"});
+  const test::ProcessResult explained = test::RunProcess({SBTOOL_EXE, "explain", "sb034"});
   EXPECT_EQ(explained.exit_code, 0);
-  EXPECT_EQ(explained.out.rfind("SB030 (warning): a field that reads as 0\n\n", 0), 0u)
+  EXPECT_EQ(explained.out.rfind("SB034 (warning): a record's fields out of their columns\n\n", 0),
+            0u)
       << explained.out;
-  const std::size_t wrong = explained.out.find("\nWrong:\n    Point       1    1.5  ");
+  const std::size_t wrong = explained.out.find("\nWrong:\n    Point 1 1.5 0 0\n");
   const std::size_t right = explained.out.find("\nRight:\n    Point       1       1.5  ");
   EXPECT_NE(wrong, std::string::npos) << explained.out;
   EXPECT_LT(wrong, right) << explained.out;

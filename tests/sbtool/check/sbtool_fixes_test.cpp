@@ -2,6 +2,7 @@
 // applies, and the switches that turn diagnostics off or into errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,22 +69,27 @@ TEST(SbtoolFixesTest, EverySlipGetsItsDidYouMeanAndTheRecordAsItWasMeant) {
     std::string code;
     std::string message;
     std::string fixed;  // the record the fix writes
+    std::string applicability;
   };
   for (const Case& c : {
            Case{3, "SB023", "'Pont' is not a keyword, the line is skipped: did you mean 'Point'?",
-                "Point      11         0         0         0"},
+                "Point      11         0         0         0", "maybe-incorrect"},
            Case{4, "SB021", "'point' is not a keyword, the line is skipped: did you mean 'Point'?",
-                "Point       9         5         5         5"},
-           Case{5, "SB035", "'80,5' reads as 0, a comma is no decimal point: did you mean '80.5'?",
-                "Point       3      80.5         0         0"},
+                "Point       9         5         5         5", "maybe-incorrect"},
+           Case{5, "SB035",
+                "X '80,5' has a comma for its decimal point: the record loads as point 3 at (0, 0, "
+                "0); did you mean '80.5'?",
+                "Point       3      80.5         0         0", "machine-applicable"},
            Case{6, "SB020",
-                "'Linee' is read as a Line record only because it begins with 'Line': did you "
-                "mean 'Line'?",
-                "Line         3        1"},
-           Case{9, "SB035", "'1O' reads as 0, the letter O is no zero: did you mean '10'?",
-                "Point       4        10         0         0"},
+                "'Linee' is read as a Line record only because it begins with 'Line': it loads as "
+                "a line from point 0 to point 0; did you mean 'Line'?",
+                "Line         3        1", "maybe-incorrect"},
+           Case{9, "SB035",
+                "X '1O' has the letter O for a zero: the record loads as point 4 at (0, 0, 0); did "
+                "you mean '10'?",
+                "Point       4        10         0         0", "maybe-incorrect"},
            Case{10, "SB021", "'LINE' is not a keyword, the line is skipped: did you mean 'Line'?",
-                "Line         4        1"},
+                "Line         4        1", "maybe-incorrect"},
        }) {
     SCOPED_TRACE(c.line);
     const Json& d = found[c.line];
@@ -93,13 +99,16 @@ TEST(SbtoolFixesTest, EverySlipGetsItsDidYouMeanAndTheRecordAsItWasMeant) {
     const Json& edit = d["fixes"][0]["edits"][0];
     EXPECT_EQ(edit["column"], 1);
     EXPECT_EQ(edit["replacement"], c.fixed);
+    EXPECT_EQ(d["fixes"][0]["applicability"], c.applicability);
   }
-  // A line to a point written on a skipped line says so, first.
+  // A line to a point written on a skipped line is told with the skipped line, once: it is
+  // no cause of its own.
   for (const auto& [line, skipped] : {std::pair{7, 4}, std::pair{8, 3}}) {
-    EXPECT_EQ(found[line]["code"], "SB041");
-    EXPECT_EQ(found[line]["notes"][0]["line"], skipped);
-    EXPECT_NE(found[line]["notes"][0]["message"].get<std::string>().find("the loader skips"),
-              std::string::npos);
+    EXPECT_EQ(found.count(line), 0u) << found[line];
+    const Json& notes = found[skipped]["notes"];
+    ASSERT_EQ(notes.size(), 1u) << found[skipped];
+    EXPECT_EQ(notes[0]["line"], line);
+    EXPECT_EQ(notes[0]["message"].get<std::string>().find("this Line names point"), 0u);
   }
   EXPECT_EQ(found.count(11), 0u) << "a misread point's own numbers are not news";
 }
@@ -130,7 +139,7 @@ TEST(SbtoolFixesTest, ARecordOutOfItsColumnsGetsOneDiagnosticAndFixApplyingAllGi
   EXPECT_NE(check.err.find("Cube.SB: note: `sbtool fmt -i Cube.SB` (or `sbtool check --fix`) "
                            "fixes them all\n"),
             std::string::npos);
-  EXPECT_NE(check.err.find("Point 2 50 -50 0\n      ^~~~\nPoint       2        50       -50  "
+  EXPECT_NE(check.err.find("Point 2 50 -50 0\n      ^\nPoint       2        50       -50  "
                            "       0\n"),
             std::string::npos)
       << "the fix-it under the caret";
@@ -138,7 +147,22 @@ TEST(SbtoolFixesTest, ARecordOutOfItsColumnsGetsOneDiagnosticAndFixApplyingAllGi
   const test::CommandResult fixed = Sbtool({"check", "--fix", "Cube.SB"}, dir.path());
   EXPECT_EQ(fixed.exit_code, 0) << fixed.err;
   EXPECT_EQ(ReadBytes(dir.path() / "Cube.SB"), kFormattedCube);
-  EXPECT_EQ(fixed.err, "Cube.SB: 3 points, 3 lines; 0 errors, 0 warnings, 0 notes\n");
+  // One line for each fix made, as a diagnostic's place; the LF line ends are one fix.
+  EXPECT_EQ(fixed.err,
+            "Cube.SB:1:7: fixed: put the fields in their columns, as `sbtool fmt` writes them "
+            "[SB034]\n"
+            "Cube.SB:1:18: fixed: end every line with CR LF [SB011]\n"
+            "Cube.SB:2:7: fixed: put the fields in their columns, as `sbtool fmt` writes them "
+            "[SB034]\n"
+            "Cube.SB:3:7: fixed: put the fields in their columns, as `sbtool fmt` writes them "
+            "[SB034]\n"
+            "Cube.SB:4:6: fixed: put the fields in their columns, as `sbtool fmt` writes them "
+            "[SB034]\n"
+            "Cube.SB:5:6: fixed: put the fields in their columns, as `sbtool fmt` writes them "
+            "[SB034]\n"
+            "Cube.SB:6:6: fixed: put the fields in their columns, as `sbtool fmt` writes them "
+            "[SB034]\n"
+            "Cube.SB: 3 points, 3 lines; 0 errors, 0 warnings, 0 notes\n");
   EXPECT_NE(Sbtool({"check", "--fix", "-"}, dir.path()).exit_code, 0);
 }
 
@@ -199,18 +223,23 @@ TEST(SbtoolFixesTest, StandardInputTakesTheNameItIsGiven) {
   EXPECT_NE(result.err.find("[SB060]"), std::string::npos) << result.err;
 }
 
-TEST(SbtoolFixesTest, FmtShowsItsErrorsAsCheckDoes) {
+// One reader for both: a record that `fmt` cannot write gets from `fmt` the very diagnostic
+// that `check` gives it, and then `fmt`'s refusal.
+TEST(SbtoolFixesTest, FmtShowsTheRecordsItCannotWriteAsCheckDoes) {
   const test::TempDir dir;
-  dir.Write("F.SB", "Point 1 80,5 0 0\r\n");
-  const test::CommandResult result = Sbtool({"fmt", "F.SB"}, dir.path());
-  EXPECT_EQ(result.exit_code, 2);
-  EXPECT_EQ(result.err,
-            "F.SB:1:9: error: X '80,5' is not a number the demo reads: a character that cannot "
-            "be part of a number; did you mean '80.5'? [SB035]\n"
-            "Point 1 80,5 0 0\n"
-            "        ^~~~\n"
-            "        80.5\n"
-            "sbtool fmt: F.SB: not formatted, nothing written\n");
+  for (const std::string record :
+       {"Point 1 80,5 0 0", "Point 5 1.5.2 0 0", "Point       1     1.0xyz         0         0",
+        "Point 1234 0 0 0", "Point 1 0 0 4x"}) {
+    SCOPED_TRACE(record);
+    dir.Write("F.SB", record + "\r\n");
+    const test::CommandResult fmt = Sbtool({"fmt", "F.SB"}, dir.path());
+    const test::CommandResult check = Sbtool({"check", "F.SB"}, dir.path());
+    EXPECT_EQ(fmt.exit_code, 2);
+    const std::string summary = "F.SB: ";
+    const std::string diagnostic = check.err.substr(0, check.err.find("\n" + summary) + 1);
+    EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), '['), 1) << check.err;
+    EXPECT_EQ(fmt.err, diagnostic + "sbtool fmt: F.SB: not formatted, nothing written\n");
+  }
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ const MessageCase kMessages[] = {
                 "X '1,5' is not a number the demo reads: a character that cannot be part of "
                 "a number; did you mean '1.5'?"},
     MessageCase{"Point 1 0 1E39 0", Severity::kError, 11,
-                "Y '1E39' is not a number the demo reads: the number is out of range"},
+                "Y '1E39' is not a number the demo reads: the number is out of range "
+                "(magnitude at most 1.7E38, exponent -63..63)"},
     MessageCase{"Line drawing", Severity::kError, 6,
                 "first point number 'drawing' is not a number the demo reads: a character "
                 "that cannot be part of a number"},

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -85,66 +84,24 @@ TEST(SbtoolFmtTest, AFailedWriteOrReadIsAnError) {
   EXPECT_NE(RunProcess({SBTOOL_EXE, "fmt", "-i", "-"}, dir.path()).exit_code, 0);
 }
 
-TEST(SbtoolFmtTest, InPlaceLeavesAReadOnlyOrHardLinkedFileAloneWithoutForce) {
-  // Given files whose rewriting by a rename would go unnoticed: one nobody may write (which
-  // the superuser running the tests could), and one with a second hard link.
+TEST(SbtoolFmtTest, DiffShowsTheChangeAndWritesNothing) {
   const test::TempDir dir;
-  const fs::path read_only = dir.Write("Locked.SB", kLoose);
-  fs::permissions(read_only, fs::perms::owner_read | fs::perms::group_read);
-  const fs::path linked = dir.Write("Linked.SB", kLoose);
-  fs::create_hard_link(linked, dir.path() / "Other.SB");
-  struct Case {
-    const char* file;
-    std::string refusal;
-  };
-  for (const Case& c : {Case{"Locked.SB", "will not replace Locked.SB: it is read-only"},
-                        Case{"Linked.SB", "will not replace Linked.SB: it has 2 hard links"}}) {
-    SCOPED_TRACE(c.file);
-    test::Command command;
-    command.argv = {SBTOOL_EXE, "fmt", "-i", c.file};
-    command.dir = dir.path();
-    const test::CommandResult refused = test::Run(command);
-    EXPECT_EQ(refused.exit_code, 2);
-    EXPECT_NE(refused.err.find("sbtool fmt: " + c.refusal), std::string::npos) << refused.err;
-    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
-    EXPECT_EQ(ReadBytes(dir.path() / c.file), kLoose);
-    // Asked to, it rewrites the file; the other link keeps the old text.
-    command.argv.push_back("--force");
-    EXPECT_EQ(test::Run(command).exit_code, 0);
-    EXPECT_EQ(ReadBytes(dir.path() / c.file), kFormatted);
-  }
-  EXPECT_EQ(ReadBytes(dir.path() / "Other.SB"), kLoose);
-}
-
-TEST(SbtoolFmtTest, InPlaceDoesNotQuietlyGiveAnotherUsersFileToItsWriter) {
-  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs the superuser";
-  // Given a shared folder and a file of the superuser's that anyone may write, when another
-  // user formats it in place, then it stays the superuser's file and unchanged.
-  const test::TempDir dir;
-  fs::permissions(dir.path(), fs::perms::all);
-  const fs::path file = dir.Write("Shared.SB", kLoose);
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::group_write | fs::perms::others_read |
-                            fs::perms::others_write);
-  test::Command command;
-  command.argv = {"/usr/bin/setpriv",
-                  "--reuid=65534",
-                  "--regid=65534",
-                  "--clear-groups",
-                  SBTOOL_EXE,
-                  "fmt",
-                  "-i",
-                  "Shared.SB"};
-  command.dir = dir.path();
-  const test::CommandResult refused = test::Run(command);
-  EXPECT_EQ(refused.exit_code, 2);
-  EXPECT_NE(refused.err.find("will not replace Shared.SB: it belongs to another user"),
-            std::string::npos)
-      << refused.err;
-  EXPECT_EQ(ReadBytes(file), kLoose);
-  struct stat info {};
-  ASSERT_EQ(::stat(file.c_str(), &info), 0);
-  EXPECT_EQ(info.st_uid, 0u);
+  const fs::path file = dir.Write("Loose.SB", "Title\r\nPoint 1 1 2 3\r\nLine 1 1\r\n");
+  dir.Write("Done.SB", kFormatted);
+  const auto diff = RunProcess({SBTOOL_EXE, "fmt", "--diff", "Loose.SB", "Done.SB"}, dir.path());
+  EXPECT_EQ(diff.exit_code, 1);
+  EXPECT_EQ(diff.out,
+            "--- Loose.SB\n+++ Loose.SB\n@@ -1,3 +1,3 @@\n"
+            " Title\r\n"
+            "-Point 1 1 2 3\r\n"
+            "-Line 1 1\r\n"
+            "+Point       1         1         2         3\r\n"
+            "+Line         1        1\r\n");
+  EXPECT_EQ(ReadBytes(file), "Title\r\nPoint 1 1 2 3\r\nLine 1 1\r\n");
+  const auto done = RunProcess({SBTOOL_EXE, "fmt", "--diff", "Done.SB"}, dir.path());
+  EXPECT_EQ(done.exit_code, 0);
+  EXPECT_EQ(done.out, "");
+  EXPECT_NE(RunProcess({SBTOOL_EXE, "fmt", "--diff", "-i", "Done.SB"}, dir.path()).exit_code, 0);
 }
 
 }  // namespace

@@ -357,6 +357,38 @@ TEST(SbtoolImportTest, TheMeshReaderOpensOnlyFilesAtOrBelowTheMeshsFolder) {
   }
 }
 
+// The output may be no file the reader opened: not the mesh, and not a glTF's buffer or an
+// OBJ's materials either, which a second import would then read as garbage.
+TEST(SbtoolImportTest, AnOutputThatIsAFileTheMeshNamesIsRefusedAndLeftAsItWas) {
+  const test::TempDir dir;
+  fs::create_directory(dir.path() / "d");
+  const std::string buffer = TriangleBytes();
+  dir.Write("d/tri.bin", buffer);
+  dir.Write("d/ok.gltf", TriangleGltf("tri.bin"));
+  const std::string materials = "newmtl red\nKd 1 0 0\n";
+  dir.Write("d/m.mtl", materials);
+  dir.Write("d/m.obj", "mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
+  struct Case {
+    const char* mesh;
+    const char* output;
+    const std::string& kept;
+  };
+  for (const Case& c :
+       {Case{"d/ok.gltf", "d/tri.bin", buffer}, Case{"d/m.obj", "d/m.mtl", materials}}) {
+    SCOPED_TRACE(c.output);
+    const auto result = Import(dir.path(), {c.mesh, "-o", c.output});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_NE(result.err.find(std::string("sbtool import: will not write ") + c.output +
+                              ": it is also an input ("),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(ReadBytes(dir.path() / c.output), c.kept);
+    EXPECT_EQ(EntryCount(dir.path() / "d"), 4u);
+  }
+  // Beside them, the import writes as ever.
+  EXPECT_EQ(Import(dir.path(), {"d/ok.gltf", "-o", "d/Ok.SB"}).exit_code, 0);
+}
+
 TEST(SbtoolImportTest, AReaderThatCrashesOrFailsIsReportedAndSbtoolGoesOn) {
   const test::TempDir dir;
   dir.Write("tri.bin", TriangleBytes());
@@ -365,10 +397,43 @@ TEST(SbtoolImportTest, AReaderThatCrashesOrFailsIsReportedAndSbtoolGoesOn) {
   const auto nested = Import(dir.path(), {"nested.gltf", "-o", "N.SB"});
   EXPECT_EQ(nested.signal, 0);
   EXPECT_EQ(nested.exit_code, 2);
-  EXPECT_NE(nested.err.find("sbtool import: cannot read nested.gltf: the mesh reader failed ("),
-            std::string::npos)
-      << nested.err;
+  // Said as what it is, not as a crash.
+  EXPECT_EQ(nested.err,
+            "sbtool import: cannot read nested.gltf: it nests too deeply for the mesh reader, "
+            "which ran out of its 8 MiB of stack\n");
   EXPECT_EQ(EntryCount(dir.path()), 2u);
+}
+
+// What the messages of files that are not what they seem say: the real limit of a PLY
+// header, and why a UTF-16 OBJ holds no mesh.
+TEST(SbtoolImportTest, AFileThatIsNotWhatItSeemsIsToldWhy) {
+  const test::TempDir dir;
+  std::string ply = "ply\nformat ascii 1.0\nelement vertex 3\n";
+  for (int i = 0; i < 100'000; ++i) ply += "property float p" + std::to_string(i) + "\n";
+  ply += "end_header\n";
+  dir.Write("long.ply", ply);
+  const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : obj) utf16 += std::string{c, '\0'};
+  dir.Write("wide.obj", utf16);
+  struct Case {
+    std::string mesh;
+    std::string error;
+  };
+  for (const Case& c : {
+           Case{"long.ply",
+                "cannot read long.ply: it is named as PLY but does not start as PLY does (\"ply\" "
+                "on the first line and a header ending in end_header) within its first 64 KiB, "
+                "all of it that import looks at\n"},
+           Case{"wide.obj",
+                "cannot read wide.obj: it holds no mesh that import can read: it is UTF-16 text, "
+                "and the OBJ reader reads 8-bit text (save it as UTF-8)\n"},
+       }) {
+    SCOPED_TRACE(c.mesh);
+    const auto result = Import(dir.path(), {c.mesh, "-o", "Out.SB"});
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_TRUE(result.err.ends_with(c.error)) << result.err;
+  }
 }
 
 TEST(SbtoolImportTest, AReaderThatAsksForTooMuchMemoryIsStopped) {

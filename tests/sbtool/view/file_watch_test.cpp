@@ -34,6 +34,37 @@ TEST(FileWatchTest, SeesWritesRenamesAndRemovalsOfItsFileOnly) {
   EXPECT_TRUE(watch.TakeChange());
 }
 
+// A model that is a link into another folder is saved there: that file is watched too, and
+// the one it points to after the link is pointed elsewhere.
+TEST(FileWatchTest, SeesSavesOfTheFileALinkPointsTo) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.path() / "work");
+  std::filesystem::create_directory(dir.path() / "other");
+  const std::filesystem::path target = dir.Write("work/Real.SB", "one");
+  const std::filesystem::path link = dir.path() / "Model.SB";
+  std::filesystem::create_symlink("work/Real.SB", link);
+  FileWatch watch(link);
+  ASSERT_TRUE(watch.Ok()) << watch.Error();
+  EXPECT_FALSE(watch.TakeChange());
+
+  dir.Write("work/Real.SB", "written in place");
+  EXPECT_TRUE(watch.TakeChange());
+  std::filesystem::rename(dir.Write("work/Real.SB.new", "renamed over"), target);
+  EXPECT_TRUE(watch.TakeChange());
+  dir.Write("work/Other.SB", "another file beside it");
+  EXPECT_FALSE(watch.TakeChange());
+
+  // Pointed elsewhere: the new target counts, the old one no more.
+  dir.Write("other/Real.SB", "two");
+  std::filesystem::create_symlink("other/Real.SB", dir.path() / "Model.SB.new");
+  std::filesystem::rename(dir.path() / "Model.SB.new", link);
+  EXPECT_TRUE(watch.TakeChange());
+  dir.Write("work/Real.SB", "the old target");
+  EXPECT_FALSE(watch.TakeChange());
+  dir.Write("other/Real.SB", "the new target");
+  EXPECT_TRUE(watch.TakeChange());
+}
+
 TEST(FileWatchTest, AFolderThatCannotBeWatchedSaysWhy) {
   FileWatch watch("/nonexistent-folder/Model.SB");
   EXPECT_FALSE(watch.Ok());

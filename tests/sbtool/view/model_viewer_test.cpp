@@ -71,10 +71,25 @@ TEST_F(ModelViewerTest, FramesAreRendersFramesAcrossASave) {
   Tick(viewer, 12);
   EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 42));
 
-  viewer.Restart();
-  Tick(viewer, 1);
+  ASSERT_NE(viewer.Restart(), nullptr);
   EXPECT_EQ(viewer.ShownFrame(), 1);
   EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 1));
+  Tick(viewer, 1);
+  EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 2));
+}
+
+// Home while paused shows frame 1 at once, and saving then writes what is shown, as render
+// draws that frame (a picture left from before, saved as frame 0, matched no frame at all).
+TEST_F(ModelViewerTest, HomeWhilePausedShowsFrameOneAndSavesIt) {
+  Tick(viewer, 20);
+  viewer.TogglePause();
+  ASSERT_NE(viewer.Restart(), nullptr);
+  EXPECT_EQ(viewer.ShownFrame(), 1);
+  EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 1));
+  EXPECT_EQ(viewer.Tick(), nullptr);
+  std::filesystem::path saved;
+  ASSERT_TRUE(viewer.SaveShown(dir.path(), saved).ok());
+  EXPECT_EQ(saved.filename(), "Ring-1.png");
 }
 
 TEST_F(ModelViewerTest, PausedItStaysOnItsFrameAndStepsOneAtATime) {
@@ -88,6 +103,23 @@ TEST_F(ModelViewerTest, PausedItStaysOnItsFrameAndStepsOneAtATime) {
   dir.Write("Ring.SB", Ring(9, 60));
   EXPECT_TRUE(viewer.ReadFile().drawn);
   EXPECT_EQ(viewer.Shown(), RenderedFrame(file, 4));
+}
+
+// Each save's diagnostics are capped as check caps them: a file with a slip on every line
+// shows a hundred and counts the rest.
+TEST_F(ModelViewerTest, ASaveShowsAtMostCheckDiagnosticsLimit) {
+  std::string text = Ring(5, 100);
+  for (int i = 0; i < 300; ++i) text += "Pont 7 1.5 -20 3\r\n";
+  dir.Write("Ring.SB", text);
+  const ModelViewer::Reload reload = viewer.ReadFile();
+  std::size_t warnings = 0;
+  for (std::size_t at = 0; (at = reload.diagnostics.find(": warning: ", at)) != std::string::npos;
+       ++at)
+    ++warnings;
+  EXPECT_EQ(warnings, 100U);
+  EXPECT_NE(reload.diagnostics.find("too many warnings; 200 more warnings not shown"),
+            std::string::npos);
+  EXPECT_EQ(reload.status, "300 warnings");
 }
 
 // Saves the demo cannot draw: each keeps the last good picture and says why.

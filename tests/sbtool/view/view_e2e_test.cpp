@@ -172,5 +172,25 @@ TEST_F(ViewE2eTest, SpacePausesSSavesRendersFrameAndQEnds) {
   EXPECT_EQ(view_->WaitExit(test::kStartTimeout), 0);
 }
 
+// Another X client may destroy the window (xdotool windowclose does): that ends the viewer as
+// closing the window does, instead of leaving it running with nothing to show.
+TEST_F(ViewE2eTest, AWindowDestroyedByAnotherClientEndsTheViewerWithCode0) {
+  ASSERT_EQ(X({"xdotool", "windowclose", window_}).exit_code, 0);
+  EXPECT_EQ(view_->WaitExit(test::kStartTimeout), 0);
+}
+
+// Without a display the viewer says so once, in its own name.
+TEST(ViewWithoutDisplayTest, SaysSoInItsOwnName) {
+  test::TempDir dir;
+  test::Command command;
+  command.argv = {SBTOOL_EXE, "view", dir.Write("Square.SB", Square(20)).string()};
+  command.dir = dir.path();
+  for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER"})
+    command.env.emplace_back(variable, std::nullopt);
+  const test::CommandResult result = test::Run(command);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.err, "sbtool view: no display to open a window on\n");
+}
+
 }  // namespace
 }  // namespace wire

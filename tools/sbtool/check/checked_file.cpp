@@ -24,6 +24,8 @@ std::string WhyUnreadable(const CheckResult& result) {
       return "no such file";
     case CheckResult::Status::kNotRegularFile:
       return "not a regular file (the demo treats it as missing)";
+    case CheckResult::Status::kTooLarge:
+      return StandardInputTooLargeText();
     case CheckResult::Status::kUnreadable:
       break;
     case CheckResult::Status::kChecked:
@@ -35,26 +37,16 @@ std::string WhyUnreadable(const CheckResult& result) {
                   "); the demo would end with run-time error ", code});
 }
 
-CheckResult CheckNamedStandardInput(const std::string& name, std::size_t max_shown) {
-  std::string bytes;
-  const wire::FileError error = ReadStandardInput(bytes);
-  if (!error.Failed()) return CheckModelTextAs(bytes, name, max_shown);
-  CheckResult result;
-  result.status = CheckResult::Status::kUnreadable;
-  result.error = error;
-  return result;
-}
-
 }  // namespace
 
 CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
                       std::size_t max_shown) {
   const bool named_input = IsStandardInput(file) && !stdin_name.empty();
-  CheckResult result = named_input ? CheckNamedStandardInput(stdin_name, max_shown)
-                                   : CheckModelFile(file, max_shown);
+  CheckResult result =
+      named_input ? CheckStandardInput(stdin_name, max_shown) : CheckModelFile(file, max_shown);
   const std::string name = !IsStandardInput(file) ? file : named_input ? stdin_name : "<stdin>";
-  CheckedFile checked{name, std::move(result.findings), result.points, result.lines,
-                      result.not_shown};
+  CheckedFile checked{name,         std::move(result.findings), result.points,
+                      result.lines, result.not_shown,           result.fmt_refuses_line};
   if (result.status != CheckResult::Status::kChecked) {
     Finding unreadable;
     unreadable.code = DiagnosticCode::kUnreadable;
@@ -65,8 +57,13 @@ CheckedFile CheckFile(const std::string& file, const std::string& stdin_name,
   return checked;
 }
 
-std::string NotShownText(const CheckedFile& file) {
-  const SeverityCounts& more = file.not_shown;
+CheckedFile CheckText(const std::string& file, std::string_view bytes, std::size_t max_shown) {
+  CheckResult result = CheckModelTextAs(bytes, file, max_shown);
+  return CheckedFile{file,         std::move(result.findings), result.points,
+                     result.lines, result.not_shown,           result.fmt_refuses_line};
+}
+
+std::string NotShownText(const SeverityCounts& more) {
   if (more.warnings + more.notes == 0) return {};
   const auto count = [](std::size_t n, std::string_view noun) {
     return Message({std::to_string(n), " ", noun, n == 1 ? "" : "s"});

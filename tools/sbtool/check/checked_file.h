@@ -26,7 +26,14 @@ struct CheckedFile {
   std::size_t lines = 0;
   // Found beyond the limit of diagnostics shown, and only counted.
   SeverityCounts not_shown = {};
+  // The first line of a record that `sbtool fmt` cannot write (0: none).
+  std::int32_t fmt_refuses_line = 0;
 };
+
+// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
+// with a fault on every line would bury the first one, and cost memory for every finding.
+// Every program that shows diagnostics keeps to it unless told otherwise.
+inline constexpr std::size_t kDefaultMaxDiagnostics = 100;
 
 // Checks the model file `file` ("-" reads standard input) as `sbtool check` does; a file the
 // demo cannot read becomes one finding that says why. Standard input is checked as the file
@@ -34,6 +41,10 @@ struct CheckedFile {
 // At most `max_shown` warnings and notes are kept (0: all).
 CheckedFile CheckFile(const std::string& file, const std::string& stdin_name = {},
                       std::size_t max_shown = 0);
+
+// Checks `bytes` as the model file `file` would be checked with that content, such as a
+// file's fixed text before it is written.
+CheckedFile CheckText(const std::string& file, std::string_view bytes, std::size_t max_shown = 0);
 
 // Where a report goes, piece by piece, so that a long one is never held whole.
 using ReportSink = std::function<void(std::string_view)>;
@@ -60,6 +71,9 @@ inline SeverityCounts CountSeverities(const CheckedFile& file) {
 
 // "too many warnings; 99900 more not shown (--max-diagnostics changes the limit)", or empty
 // when everything was shown.
-std::string NotShownText(const CheckedFile& file);
+std::string NotShownText(const SeverityCounts& not_shown);
+inline std::string NotShownText(const CheckedFile& file) {
+  return NotShownText(file.not_shown);
+}
 
 }  // namespace sbtool

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/dos/find_file.h"
+#include "sbtool/check/finding.h"
 
 namespace sbtool {
 namespace {
@@ -52,7 +53,9 @@ constexpr std::array kCodes = {
              "Points of the wing", "; points of the wing"},
     CodeInfo{C::kKeywordCase, "SB021", S::kWarning, "keyword in the wrong case",
              "Keywords are matched with their case: a line that begins \"point\" or \"LINE\" is "
-             "skipped.",
+             "skipped, and the Lines that name its point join another one (they are noted with "
+             "it). Its fix is a guess, never applied by `sbtool check --fix`: a lower-case "
+             "keyword may be how the author turned the record off.",
              "point       1         0         0         0",
              "Point       1         0         0         0"},
     CodeInfo{C::kKeywordHidden, "SB022", S::kWarning, "something stands before the keyword",
@@ -61,50 +64,55 @@ constexpr std::array kCodes = {
              "the record, and later lines lose the points it would have defined.",
              " Point       1         0         0         0",
              "Point       1         0         0         0"},
-    CodeInfo{C::kKeywordNear, "SB023", S::kWarning, "a word one letter away from a keyword",
-             "A line that begins with a word one slip away from \"Point\" or \"Line\" and goes "
-             "on with numbers was meant as a record, but the loader skips it: later lines lose "
-             "the point it would have defined.",
+    CodeInfo{C::kKeywordNear, "SB023", S::kWarning, "a word a slip away from a keyword",
+             "A line that begins with a word one slip away from \"Point\" or \"Line\" (two, "
+             "such as \"Pnt\", before a whole record) and goes on with numbers was meant as a "
+             "record, but the loader skips it: later lines lose the point it would have "
+             "defined. The fix is a guess, never applied by `sbtool check --fix`.",
              "Pont       1         0         0         0",
              "Point       1         0         0         0"},
-    CodeInfo{C::kNumberReadsZero, "SB030", S::kWarning, "a field that reads as 0",
-             "A field that is not a valid number reads as 0, silently: a number must be "
-             "right-aligned so that it ends in the field's last column (13 for a point number, "
-             "23, 33 and 43 for X, Y and Z, 14 and 23 in a Line); a blank after it, a tab, a "
-             "comma, a second point or a value out of range all give 0.",
-             "Point       1    1.5            0         0",
-             "Point       1       1.5         0         0"},
-    CodeInfo{C::kNumberTooWide, "SB031", S::kWarning, "a number wider than its field",
-             "A coordinate is read from its 7 columns only: a wider number loses its first "
-             "characters, sign included, without any failure.",
-             "Point       1 -12.34567         0         0",
-             "Point       1  -12.3457         0         0"},
-    CodeInfo{C::kTextNotRead, "SB032", S::kWarning, "text between fields",
-             "The columns between fields are not read: text there is lost, and a number "
-             "written there is not the number the field holds.",
+    CodeInfo{C::kNumberReadsZero, "SB030", S::kWarning, "a word that is no number",
+             "A field that is not a valid number reads as 0, silently: a letter, a second "
+             "decimal point, a value out of range. No tool can tell what was meant, so `sbtool "
+             "fmt` writes nothing for the file until the word is mended; the message says what "
+             "the record loads as meanwhile.",
+             "Point       1     1.0xyz         0         0",
+             "Point       1       1.0         0         0"},
+    CodeInfo{C::kNumberTooWide, "SB031", S::kWarning, "a number too wide for its field",
+             "A point number has 3 columns, a coordinate 7: a wider number is cut by the loader, "
+             "and `sbtool fmt` writes nothing for the file when no number that fits comes near "
+             "enough to it (a coordinate is rounded when the point moves by less than 0.01).",
+             "Point    1234         0         0         0",
+             "Point     234         0         0         0"},
+    CodeInfo{C::kTextNotRead, "SB032", S::kWarning, "text between fields (no longer given)",
+             "The columns between fields are not read. A record with text there is out of its "
+             "columns, and gets SB034, which says what the record loads as.",
              "Point       1    12     0         0         0",
              "Point       1        12         0         0"},
-    CodeInfo{C::kRunsPast, "SB033", S::kWarning, "a number that runs past its field",
-             "A number that continues past its field's last column is cut there; the rest is "
-             "not read.",
+    CodeInfo{C::kRunsPast, "SB033", S::kWarning, "a number past its field (no longer given)",
+             "A number that continues past its field's last column is cut there. Such a record "
+             "is out of its columns, and gets SB034, which names the field.",
              "Line         1        23", "Line         1       23"},
     CodeInfo{C::kOutOfColumns, "SB034", S::kWarning, "a record's fields out of their columns",
-             "Each field is read from its own columns, numbers right-aligned (see SB030 to "
-             "SB033). A record written with its fields elsewhere loads other numbers than it "
-             "shows; `sbtool fmt` writes every field where the loader reads it, and `sbtool "
-             "check --fix` applies the same change.",
+             "Each field is read from its own columns, numbers right-aligned (they must end in "
+             "the field's last column: 13 for a point number, 23, 33 and 43 for X, Y and Z, 14 "
+             "and 23 in a Line). A record written with its fields elsewhere, or after a tab, "
+             "loads other numbers than it shows: the message names the field its author meant, "
+             "read as `sbtool fmt` reads the words, and what the record loads as. `sbtool fmt` "
+             "writes every field where the loader reads it, and `sbtool check --fix` applies "
+             "the same change.",
              "Point 1 1.5 0 0", "Point       1       1.5         0         0"},
     CodeInfo{C::kNumberSlip, "SB035", S::kWarning, "a number with a slip of the keyboard",
              "A number written with a comma for its decimal point, or with the letter O for a "
-             "zero, is no number to the loader: the field reads as 0, and `sbtool fmt` cannot "
-             "write it.",
+             "zero, is no number to the loader, and `sbtool fmt` writes nothing for the file "
+             "until it is mended. The comma's fix is certain; the letter O's a guess.",
              "Point       1      80,5        1O         0",
              "Point       1      80.5        10         0"},
-    CodeInfo{C::kCannotFormat, "SB036", S::kError, "a field `sbtool fmt` cannot write",
-             "`sbtool fmt` writes each field where the loader reads it, but only a number that "
-             "fits its columns: a word that is no number, an integer too wide for its 3 "
-             "columns, or a coordinate that no 7-character number comes near enough to is an "
-             "error, and nothing is written for the file.",
+    CodeInfo{C::kCannotFormat, "SB036", S::kWarning,
+             "a field `sbtool fmt` cannot write (no longer given)",
+             "`sbtool fmt` names a record it cannot write with the code `sbtool check` gives "
+             "it: SB030 for a word that is no number, SB031 for a number too wide, SB035 for a "
+             "slip. Nothing is written for that file.",
              "Point 1 123456.78 0 0", "Point       1    123457         0         0"},
     CodeInfo{C::kDuplicatePoint, "SB040", S::kWarning, "a point number defined twice",
              "Point numbers need not be unique, but a Line finds the first point of a number: "
@@ -195,6 +203,10 @@ std::string_view NameOf(Severity severity) {
       return "note";
   }
   return "note";
+}
+
+std::string_view NameOf(Applicability applicability) {
+  return applicability == Applicability::kCertain ? "machine-applicable" : "maybe-incorrect";
 }
 
 const CodeInfo& InfoOf(DiagnosticCode code) {

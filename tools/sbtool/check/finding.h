@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sbtool/check/diagnostic_code.h"
@@ -25,10 +26,20 @@ struct Edit {
   std::string replacement;
 };
 
-// What mends a finding, safe for a tool to apply without asking.
+// How sure a fix is of what the author meant. A certain one (a record's fields put in their
+// columns, a comma read as the decimal point) is applied by `check --fix` and an editor's
+// "fix all"; a guess (a lower-case keyword, which may be how the author turned a record off,
+// or a word that was never a keyword) is offered, and applied only when the author picks it.
+enum class Applicability : std::uint8_t { kCertain, kGuess };
+
+// "machine-applicable" or "maybe-incorrect", as machine reports name them.
+std::string_view NameOf(Applicability applicability);
+
+// What mends a finding: the edits and, for the author, what they change.
 struct Fix {
   std::string description;
   std::vector<Edit> edits;
+  Applicability applicability = Applicability::kCertain;
 };
 
 // One thing `sbtool check` tells a model author. Line and columns count from 1; line 0 means

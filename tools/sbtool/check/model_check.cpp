@@ -46,18 +46,19 @@ CheckResult CheckText(wire::TextReader& reader, const ModelBox& box,
   result.lines = checker.lines();
   result.index = checker.TakeIndex();
   result.not_shown = checker.not_shown();
+  result.fmt_refuses_line = checker.fmt_refuses_line();
   return result;
 }
 
-// Standard input has no file name: it is checked as a model drawn in the big box.
-CheckResult CheckStandardInput(std::size_t max_shown) {
-  std::string bytes;
-  const wire::FileError error = ReadStandardInput(bytes);
-  if (error.Failed()) return Unreadable(error);
-  return CheckModelText(bytes, "", max_shown);
-}
-
 }  // namespace
+
+CheckResult CheckStandardInput(const std::filesystem::path& name, std::size_t max_shown) {
+  std::string bytes;
+  const StandardInputStatus read = ReadStandardInput(bytes);
+  if (read.error.Failed()) return Unreadable(read.error);
+  if (read.too_large) return WithStatus(CheckResult::Status::kTooLarge);
+  return CheckModelTextAs(bytes, name, max_shown);
+}
 
 CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path& path,
                              std::size_t max_shown) {
@@ -68,7 +69,8 @@ CheckResult CheckModelTextAs(std::string_view bytes, const std::filesystem::path
 }
 
 CheckResult CheckModelFile(const std::filesystem::path& path, std::size_t max_shown) {
-  if (IsStandardInput(path)) return CheckStandardInput(max_shown);
+  // Standard input has no file name: it is checked as a model drawn in the big box.
+  if (IsStandardInput(path)) return CheckStandardInput({}, max_shown);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return WithStatus(CheckResult::Status::kMissing);
   wire::TextReader reader;

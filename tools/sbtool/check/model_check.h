@@ -14,15 +14,16 @@ namespace sbtool {
 
 // What `sbtool check` found in one model file.
 struct CheckResult {
-  enum class Status { kChecked, kMissing, kNotRegularFile, kUnreadable };
+  enum class Status { kChecked, kMissing, kNotRegularFile, kUnreadable, kTooLarge };
 
   Status status = Status::kChecked;
   wire::FileError error;          // for kUnreadable: the run-time error the demo would end with
   std::vector<Finding> findings;  // in line and column order
   std::size_t points = 0;         // as the demo loads them
   std::size_t lines = 0;
-  ModelIndex index;          // the records as the loader joins them
-  SeverityCounts not_shown;  // beyond `max_shown`
+  ModelIndex index;                   // the records as the loader joins them
+  SeverityCounts not_shown;           // beyond `max_shown`
+  std::int32_t fmt_refuses_line = 0;  // the first record `sbtool fmt` cannot write (0: none)
 };
 
 // Reads the model file at `path` by the loader's rules, up to where the loader stops, and
@@ -34,6 +35,10 @@ CheckResult CheckModelFile(const std::filesystem::path& path, std::size_t max_sh
 // any file: for a text that an editor holds. `max_shown` as above.
 CheckResult CheckModelText(std::string_view bytes, std::string_view file_name,
                            std::size_t max_shown = 0);
+
+// Standard input, checked as the file `name` (as CheckModelTextAs): kTooLarge past the most
+// that is read from it.
+CheckResult CheckStandardInput(const std::filesystem::path& name, std::size_t max_shown = 0);
 
 // The same for a file's content already read, such as an editor's unsaved buffer: `path`
 // decides the box and gets the file name's checks (empty: none, and the big box).

@@ -2,17 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <functional>
 #include <optional>
 #include <span>
-#include <type_traits>
 
 #include "model/model_list.h"
 #include "model/model_point.h"
 #include "platform/dos/find_file.h"
+#include "sbtool/check/field_diagnosis.h"
 #include "sbtool/format/record_format.h"
-#include "sbtool/text/double_chars.h"
 #include "sbtool/text/message.h"
 #include "sbtool/text/slip_correction.h"
 
@@ -20,54 +17,18 @@ namespace sbtool {
 namespace {
 
 using wire::FieldColumns;
-using wire::FieldFault;
 
-constexpr FieldLayout kPointNumber{"point number", wire::kPointNumberColumns,
-                                   wire::kPointKeyword.size() + 1};
-constexpr std::array<FieldLayout, 3> kCoordinates{
-    FieldLayout{"X", wire::kPointCoordinateColumns[0], wire::kPointNumberColumns.last() + 1},
-    FieldLayout{"Y", wire::kPointCoordinateColumns[1], wire::kPointCoordinateColumns[0].last() + 1},
-    FieldLayout{"Z", wire::kPointCoordinateColumns[2],
-                wire::kPointCoordinateColumns[1].last() + 1}};
-constexpr std::array<FieldLayout, 2> kLineEnds{
-    FieldLayout{"first point number", wire::kLineEndColumns[0], wire::kLineKeyword.size() + 1},
-    FieldLayout{"second point number", wire::kLineEndColumns[1],
-                wire::kLineEndColumns[0].last() + 1}};
+constexpr FieldColumns kPointNumber = wire::kPointNumberColumns;
+constexpr std::array<FieldColumns, 2> kLineEnds = wire::kLineEndColumns;
 
 constexpr std::size_t kMaxList = wire::ModelList<wire::ModelPoint>::kMaxCount;
 
-bool IsBlank(char c) {
-  return c == ' ';
-}
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string Columns(FieldColumns columns) {
-  return Message({"columns ", std::to_string(columns.first), "-", std::to_string(columns.last())});
-}
-
 std::string ValueText(wire::Integer value) {
   return std::to_string(value);
-}
-std::string ValueText(wire::Real value) {
-  return DoubleChars(value);
-}
-
-template <typename Value>
-std::string FaultText(const wire::FieldValue<Value>& field) {
-  std::string text(wire::DescribeFieldFault(field.fault));
-  if (field.fault != FieldFault::kOutOfRange) return text;
-  if constexpr (std::is_same_v<Value, wire::Real>)
-    return Message({text, " (magnitude at most 1.7E38, exponent -63..63)"});
-  else
-    return Message({text, " (a decimal number must fit 32 bits)"});
-}
-
-// The text at 1-based columns first..last of `text`, as far as it exists.
-std::string_view ColumnText(std::string_view text, std::size_t first, std::size_t last) {
-  if (first > text.size() || last < first) return {};
-  return text.substr(first - 1, std::min(last, text.size()) - first + 1);
 }
 
 // The letters a line begins with, for naming what it was read as.
@@ -80,18 +41,6 @@ bool InOrder(const Finding& a, const Finding& b) {
   return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
-bool IsFieldFinding(const Finding& finding) {
-  switch (finding.code) {
-    case DiagnosticCode::kNumberReadsZero:
-    case DiagnosticCode::kNumberTooWide:
-    case DiagnosticCode::kTextNotRead:
-    case DiagnosticCode::kRunsPast:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The record as `fmt` writes it, slips corrected, as the one edit that mends `line`. Nothing
 // for a line the loader cuts (a fix from its first 255 characters would join the rest to it)
 // or one that needs no change.
@@ -102,17 +51,28 @@ std::optional<RepairedRecord> RepairOf(const wire::TextLine& line, std::string_v
   return repaired;
 }
 
-Fix RecordFix(const wire::TextLine& line, std::string text) {
-  return Fix{"write the record as `sbtool fmt` does",
-             {Edit{line.number, 1, line.text.size(), std::move(text)}}};
+Fix RecordFix(const wire::TextLine& line, std::string text, std::string description,
+              Applicability applicability) {
+  return Fix{std::move(description),
+             {Edit{line.number, 1, line.text.size(), std::move(text)}},
+             applicability};
 }
 
-std::string SlipMessage(const FormatMessage& slip, std::string_view line) {
-  const std::string_view word = line.substr(slip.column - 1, slip.length);
-  const bool comma = word.find(',') != std::string_view::npos;
-  return Message({"'", Printable(word), "' reads as 0, ",
-                  comma ? "a comma is no decimal point" : "the letter O is no zero",
-                  ": did you mean '", slip.suggestion, "'?"});
+// The findings that name a record's cause, to which what follows from it is noted.
+bool IsCause(const Finding& finding) {
+  switch (finding.code) {
+    case DiagnosticCode::kKeywordPrefix:
+    case DiagnosticCode::kKeywordCase:
+    case DiagnosticCode::kKeywordHidden:
+    case DiagnosticCode::kKeywordNear:
+    case DiagnosticCode::kNumberReadsZero:
+    case DiagnosticCode::kNumberTooWide:
+    case DiagnosticCode::kOutOfColumns:
+    case DiagnosticCode::kNumberSlip:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -153,6 +113,8 @@ void RecordChecker::Check(const wire::TextLine& line) {
   last_line_.text = line.text;
   last_line_.length = line.length;
   const std::size_t first = findings_.size();
+  const std::size_t points_before = points_seen_.size();
+  const std::size_t ends_before = undefined_ends_.size();
   CheckShape(line);
   switch (wire::KindOfRecord(line.text)) {
     case wire::RecordKind::kPoint:
@@ -171,8 +133,11 @@ void RecordChecker::Check(const wire::TextLine& line) {
                      InOrder);
   const std::size_t kept = findings_.size();
   KeepShown(first, shown_);
-  if (findings_.size() < kept && wire::KindOfRecord(line.text) != wire::RecordKind::kOther)
-    trimmed_lines_.push_back(line.number);
+  // Only the records that the checks at the end look up again are noted, so that the list
+  // stays within the lists' limits however many lines are skipped.
+  const bool looked_up_again =
+      points_seen_.size() > points_before || undefined_ends_.size() > ends_before;
+  if (findings_.size() < kept && looked_up_again) trimmed_lines_.push_back(line.number);
 }
 
 void RecordChecker::KeepShown(std::size_t first, std::size_t& shown) {
@@ -204,8 +169,13 @@ void RecordChecker::CheckShape(const wire::TextLine& line) {
                  std::to_string(wire::TextLine::kMaxLength), " are read"}));
   last_line_unended_ = line.end == wire::LineEnd::kNone;
   if (line.end != wire::LineEnd::kLf) return;
-  lf_edits_.push_back(Edit{line.number, line.length + 1, 0, "\r"});
-  if (lf_edits_.size() == 1) {
+  ++lf_lines_;
+  if (lf_lines_ <= kMaxLineEndEdits) {
+    lf_edits_.push_back(Edit{line.number, line.length + 1, 0, "\r"});
+  } else if (!lf_edits_.empty()) {
+    lf_edits_ = {};  // too many for one fix: no list, and no memory held for one
+  }
+  if (lf_lines_ == 1) {
     Add(DiagnosticCode::kLfLineEnd, line, line.length + 1, line.length + 1, line.length + 1,
         "line ends with LF alone; it loads, but model files end lines with CR LF "
         "(reported for the first such line only)");
@@ -224,50 +194,30 @@ RecordChecker::KeywordWord RecordChecker::CheckKeywordWord(const wire::TextLine&
   Finding& finding =
       Add(DiagnosticCode::kKeywordPrefix, line, 1, 1, word.size(),
           Message({"'", word, "' is read as a ", keyword, " record only because it begins with '",
-                   keyword, repaired ? "': did you mean '" : "'", repaired ? keyword : "",
-                   repaired ? "'?" : ""}));
+                   keyword, "': it loads as ", LoadsAs(text), repaired ? "; did you mean '" : "",
+                   repaired ? keyword : "", repaired ? "'?" : ""}));
   if (!repaired) return KeywordWord::kAccident;
-  finding.fixes.push_back(RecordFix(line, repaired->text));
+  // The word may be a comment's after all.
+  finding.fixes.push_back(RecordFix(line, repaired->text,
+                                    Message({"write the record as a ", keyword, " record"}),
+                                    Applicability::kGuess));
   return KeywordWord::kSlip;
-}
-
-void RecordChecker::CheckFields(const wire::TextLine& line) {
-  switch (wire::KindOfRecord(line.text)) {
-    case wire::RecordKind::kPoint: {
-      const wire::PointRecord record = wire::ParsePointRecord(line.text);
-      CheckField(line, kPointNumber, record.number);
-      for (std::size_t i = 0; i < kCoordinates.size(); ++i)
-        CheckField(line, kCoordinates[i], record.coordinates[i]);
-      CheckRunsPast(line, kCoordinates.back());
-      break;
-    }
-    case wire::RecordKind::kLine: {
-      const wire::LineRecord record = wire::ParseLineRecord(line.text);
-      for (std::size_t i = 0; i < kLineEnds.size(); ++i)
-        CheckField(line, kLineEnds[i], record.ends[i]);
-      CheckRunsPast(line, kLineEnds.back());
-      break;
-    }
-    case wire::RecordKind::kOther:
-      break;
-  }
 }
 
 void RecordChecker::CheckPoint(const wire::TextLine& line) {
   const KeywordWord word = CheckKeywordWord(line, wire::kPointKeyword);
   // What follows from a misread record's numbers is the misreading's noise, not news.
-  const bool misread =
-      word == KeywordWord::kSlip || (word == KeywordWord::kKeyword && CheckFieldsFolded(line));
+  const bool misread = word != KeywordWord::kKeyword || CheckRecordFields(line);
   const wire::PointRecord record = wire::ParsePointRecord(line.text);
   const wire::Integer number = record.number.value;
   const auto [first, inserted] = first_point_of_.try_emplace(number, points_seen_.size());
   if (!inserted && !misread) {
     const std::int32_t first_line = points_seen_[first->second].line;
-    Add(DiagnosticCode::kDuplicatePoint, line, kPointNumber.columns, kPointNumber.columns.first,
+    Add(DiagnosticCode::kDuplicatePoint, line, kPointNumber, kPointNumber.first,
         Message({"point number ", ValueText(number), " is already defined on line ",
                  std::to_string(first_line)}))
-        .notes.push_back(Note{first_line, kPointNumber.columns.first,
-                              "lines join this first point of the number"});
+        .notes.push_back(
+            Note{first_line, kPointNumber.first, "lines join this first point of the number"});
   }
   last_point_ = points_seen_.size();
   points_seen_.push_back(PointSeen{number, line.number, false, !inserted || misread, line.text});
@@ -280,8 +230,7 @@ void RecordChecker::CheckPoint(const wire::TextLine& line) {
 
 void RecordChecker::CheckLine(const wire::TextLine& line) {
   const KeywordWord word = CheckKeywordWord(line, wire::kLineKeyword);
-  const bool misread =
-      word == KeywordWord::kSlip || (word == KeywordWord::kKeyword && CheckFieldsFolded(line));
+  const bool misread = word != KeywordWord::kKeyword || CheckRecordFields(line);
   const wire::LineRecord record = wire::ParseLineRecord(line.text);
   if (!last_point_) {
     Add(DiagnosticCode::kLineBeforePoints, line, 1, 1, wire::kLineKeyword.size(),
@@ -296,9 +245,15 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
     ends[i] = found != first_point_of_.end() ? found->second : *last_point_;
     points_seen_[ends[i]].used = true;
     defined[i] = found != first_point_of_.end();
-    if (defined[i]) continue;
-    if (!misread) CheckEnd(line, kLineEnds[i], number);
+    if (defined[i] || misread) continue;
+    // A point its author wrote on a line the loader skips or misreads: what follows from that
+    // is told with the cause, once.
+    if (const auto meant = meant_points_.find(number); meant != meant_points_.end())
+      NoteConsequence(meant->second, line, kLineEnds[i].first, number);
+    else
+      CheckEnd(line, kLineEnds[i], number);
   }
+  if (word == KeywordWord::kAccident && !(defined[0] && defined[1])) SayWhatItJoins(line, ends);
   if (word == KeywordWord::kKeyword && !misread && defined[0] && defined[1])
     CheckEdge(line, record, ends);
   index_.lines.push_back(
@@ -319,7 +274,7 @@ void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord
   const std::string from = ValueText(record.ends[0].value);
   const std::string to = ValueText(record.ends[1].value);
   if (ends[0] == ends[1]) {
-    Add(DiagnosticCode::kSelfLine, line, kLineEnds[1].columns, kLineEnds[1].columns.first,
+    Add(DiagnosticCode::kSelfLine, line, kLineEnds[1], kLineEnds[1].first,
         Message({"the line joins point ", from, " to itself: it draws a single dot"}));
     return;
   }
@@ -327,23 +282,64 @@ void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord
   const std::uint64_t key = (static_cast<std::uint64_t>(low) << 32) | high;
   const auto [first, inserted] = edge_line_.try_emplace(key, line.number);
   if (inserted) return;
-  Add(DiagnosticCode::kDuplicateEdge, line, 1, 1, kLineEnds[1].columns.last(),
+  Add(DiagnosticCode::kDuplicateEdge, line, 1, 1, kLineEnds[1].last(),
       Message({"points ", from, " and ", to, " are joined already, on line ",
                std::to_string(first->second)}))
       .notes.push_back(Note{first->second, 1, "the line that joins them first"});
 }
 
-void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldLayout& layout,
-                             wire::Integer number) {
-  undefined_ends_.push_back(UndefinedEnd{line.number, layout.columns.first, number});
-  Finding& finding = Add(DiagnosticCode::kUndefinedEnd, line, layout.columns, layout.columns.first,
-                         Message({"point ", ValueText(number), " is not defined above this line"}));
-  if (const auto meant = meant_points_.find(number); meant != meant_points_.end())
-    finding.notes.push_back(
-        Note{meant->second.line, 1,
-             Message({"point ", ValueText(number), " is written here, ", meant->second.why})});
+Finding* RecordChecker::CauseOn(std::int32_t line) {
+  auto at = std::lower_bound(findings_.begin(), findings_.end(), line,
+                             [](const Finding& f, std::int32_t l) { return f.line < l; });
+  for (; at != findings_.end() && at->line == line; ++at)
+    if (IsCause(*at)) return &*at;
+  return nullptr;
+}
+
+void RecordChecker::NoteConsequence(MeantPoint& meant, const wire::TextLine& line,
+                                    std::size_t column, wire::Integer number) {
+  // A few Lines are named one by one; the rest are counted in a last note.
+  constexpr std::size_t kNamed = 3;
+  Finding* cause = CauseOn(meant.line);
+  if (cause == nullptr) {
+    if (++meant.named <= kNamed + 1) ++not_shown_.notes;
+    return;
+  }
   const PointSeen& last = points_seen_[*last_point_];
-  finding.notes.push_back(Note{last.line, kPointNumber.columns.first,
+  if (++meant.named <= kNamed) {
+    cause->notes.push_back(
+        Note{line.number, column,
+             Message({"this Line names point ", ValueText(number), ", and joins point ",
+                      ValueText(last.number), " instead (the last point read)"})});
+    return;
+  }
+  const std::string more =
+      Message({Count(meant.named - kNamed, "more Line"), " name point ", ValueText(number),
+               ", the last on line ", std::to_string(line.number)});
+  if (meant.named == kNamed + 1)
+    cause->notes.push_back(Note{0, 0, more});
+  else
+    cause->notes.back().message = more;
+}
+
+void RecordChecker::SayWhatItJoins(const wire::TextLine& line,
+                                   const std::array<std::size_t, 2>& ends) {
+  Finding* cause = CauseOn(line.number);
+  if (cause == nullptr) return;
+  const std::string from = ValueText(points_seen_[ends[0]].number);
+  const std::string to = ValueText(points_seen_[ends[1]].number);
+  cause->message += Message(
+      {", which joins point ", from, ends[0] == ends[1] ? " to itself" : " to point ",
+       ends[0] == ends[1] ? "" : to, " (a number not defined above joins the last point read)"});
+}
+
+void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldColumns& columns,
+                             wire::Integer number) {
+  undefined_ends_.push_back(UndefinedEnd{line.number, columns.first, number});
+  Finding& finding = Add(DiagnosticCode::kUndefinedEnd, line, columns, columns.first,
+                         Message({"point ", ValueText(number), " is not defined above this line"}));
+  const PointSeen& last = points_seen_[*last_point_];
+  finding.notes.push_back(Note{last.line, kPointNumber.first,
                                Message({"the line joins point ", ValueText(last.number),
                                         " here instead, the last point read"})});
 }
@@ -380,135 +376,66 @@ void RecordChecker::CheckOther(const wire::TextLine& line) {
     const std::string_view keyword = text.substr(hider->size).starts_with(wire::kPointKeyword)
                                          ? wire::kPointKeyword
                                          : wire::kLineKeyword;
-    CheckSkippedRecord(line, finding, keyword, text);
+    if (const std::optional<FormattedRecord> record = FormatRecord(text);
+        record && record->Failed() && fmt_refuses_line_ == 0)
+      fmt_refuses_line_ = line.number;
+    // Nothing is meant by what stands before a keyword.
+    CheckSkippedRecord(line, finding, keyword, text, Applicability::kCertain);
     return;
   }
   const std::string_view word = LeadingWord(text);
-  const std::optional<std::string_view> keyword = NearKeyword(word);
+  // Two slips ("Pnt") only before a whole record: short words two letters from a keyword
+  // begin many a comment.
+  constexpr std::size_t kShortestTwoSlips = 3;
+  std::optional<std::string_view> keyword = NearKeyword(word);
+  const bool two_slips =
+      !keyword && word.size() >= kShortestTwoSlips && (keyword = NearKeyword(word, 2)).has_value();
   if (!keyword) return;
   const std::string meant = Message({*keyword, text.substr(word.size())});
   // A word near a keyword starts many a comment; only one followed by fields is a slip.
   const bool case_only = wire::EqualIgnoringAsciiCase(word, *keyword);
   if (!case_only && !RepairRecord(meant)) return;
+  if (two_slips && !WholeRecord(meant)) return;
   Finding& finding =
       Add(case_only ? DiagnosticCode::kKeywordCase : DiagnosticCode::kKeywordNear, line, 1, 1,
           word.size(),
           Message({"'", word, "' is not a keyword, the line is skipped: did you mean '", *keyword,
                    "'?", case_only ? " (keywords are matched with their case)" : ""}));
-  CheckSkippedRecord(line, finding, *keyword, meant);
+  // A lower-case keyword may be how its author turned the record off; a word that was never
+  // a keyword may be a comment's: either way a guess.
+  CheckSkippedRecord(line, finding, *keyword, meant, Applicability::kGuess);
+}
+
+bool RecordChecker::WholeRecord(std::string_view meant) {
+  const std::optional<FormattedRecord> record = FormatRecord(meant);
+  return record && std::none_of(record->words.begin(), record->words.end(),
+                                [](const FieldWord& word) { return word.column == 0; });
 }
 
 void RecordChecker::CheckSkippedRecord(const wire::TextLine& line, Finding& finding,
-                                       std::string_view keyword, std::string_view meant) {
+                                       std::string_view keyword, std::string_view meant,
+                                       Applicability applicability) {
   std::optional<RepairedRecord> repaired = RepairOf(line, meant);
   if (!repaired) return;
   if (keyword == wire::kPointKeyword)
     meant_points_.try_emplace(wire::ParsePointRecord(repaired->text).number.value,
-                              MeantPoint{line.number, "on a line the loader skips"});
-  finding.fixes.push_back(RecordFix(line, std::move(repaired->text)));
+                              MeantPoint{line.number});
+  finding.fixes.push_back(RecordFix(
+      line, std::move(repaired->text),
+      Message({"write the line as a ", keyword, " record that the loader reads"}), applicability));
 }
 
-bool RecordChecker::CheckFieldsFolded(const wire::TextLine& line) {
-  const std::size_t from = findings_.size();
-  CheckFields(line);
-  const auto record_findings = [this, from] { return std::span(findings_).subspan(from); };
-  const auto first_field =
-      std::find_if(record_findings().begin(), record_findings().end(), IsFieldFinding);
-  if (first_field == record_findings().end()) return false;
-  // By index: the check of the repaired record below adds to the list, and may move it.
-  const std::size_t at = from + static_cast<std::size_t>(first_field - record_findings().begin());
-  std::optional<RepairedRecord> repaired = RepairOf(line, line.text);
-  if (!repaired || !ReadsAsWritten(line, repaired->text)) return false;
-  if (wire::KindOfRecord(line.text) == wire::RecordKind::kPoint)
+bool RecordChecker::CheckRecordFields(const wire::TextLine& line) {
+  std::optional<FieldDiagnosis> diagnosis = DiagnoseFields(line);
+  if (!diagnosis) return false;
+  if (diagnosis->fmt_refuses && fmt_refuses_line_ == 0) fmt_refuses_line_ = line.number;
+  Finding& finding = diagnosis->finding;
+  if (wire::KindOfRecord(line.text) == wire::RecordKind::kPoint && !finding.fixes.empty())
     meant_points_.try_emplace(
-        wire::ParsePointRecord(repaired->text).number.value,
-        MeantPoint{line.number, "but the loader reads the line otherwise (see there)"});
-  const Finding& first = findings_[at];
-  Finding folded = first;
-  folded.first_column = std::min(first.first_column, first.column);
-  folded.last_column = std::max(first.last_column, first.column);
-  const std::size_t others =
-      static_cast<std::size_t>(
-          std::count_if(record_findings().begin(), record_findings().end(), IsFieldFinding)) -
-      1;
-  if (repaired->slip) {
-    const FormatMessage& slip = *repaired->slip;
-    folded.code = DiagnosticCode::kNumberSlip;
-    folded.column = slip.column;
-    folded.first_column = slip.column;
-    folded.last_column = slip.column + slip.length - 1;
-    folded.message = SlipMessage(slip, line.text);
-  } else {
-    folded.code = DiagnosticCode::kOutOfColumns;
-    folded.message =
-        Message({"fields out of their columns: ", first.message,
-                 others == 0 ? "" : Message({" (and ", std::to_string(others), " more)"})});
-  }
-  folded.fixes.push_back(RecordFix(line, std::move(repaired->text)));
-  const auto begin = findings_.begin() + static_cast<std::ptrdiff_t>(from);
-  findings_.erase(std::remove_if(begin, findings_.end(), IsFieldFinding), findings_.end());
-  findings_.insert(findings_.begin() + static_cast<std::ptrdiff_t>(at), std::move(folded));
+        wire::ParsePointRecord(finding.fixes.front().edits.front().replacement).number.value,
+        MeantPoint{line.number});
+  findings_.push_back(std::move(finding));
   return true;
-}
-
-bool RecordChecker::ReadsAsWritten(const wire::TextLine& line, std::string text) {
-  wire::TextLine repaired = line;
-  repaired.text = std::move(text);
-  repaired.length = repaired.text.size();
-  const std::size_t mark = findings_.size();
-  CheckFields(repaired);
-  const bool clean = findings_.size() == mark;
-  findings_.erase(findings_.begin() + static_cast<std::ptrdiff_t>(mark), findings_.end());
-  return clean;
-}
-
-template <typename Value>
-void RecordChecker::CheckField(const wire::TextLine& line, const FieldLayout& layout,
-                               const wire::FieldValue<Value>& field) {
-  if (field.Failed() && field.fault != FieldFault::kEmpty)
-    Add(DiagnosticCode::kNumberReadsZero, line, layout.columns,
-        layout.columns.first + field.fault_offset,
-        Message({layout.what, " in ", Columns(layout.columns), " reads as 0: ", FaultText(field)}));
-  CheckGap(line, layout, [&field] { return ValueText(field.value); });
-}
-
-void RecordChecker::CheckGap(const wire::TextLine& line, const FieldLayout& layout,
-                             const std::function<std::string()>& value) {
-  const std::string_view text = line.text;
-  const std::size_t first = layout.columns.first;
-  const std::string_view gap = ColumnText(text, layout.gap_first, first - 1);
-  const std::size_t last_text = gap.find_last_not_of(' ');
-  if (last_text == std::string_view::npos) return;
-  const bool touches =
-      last_text + 1 == gap.size() && first <= text.size() && !IsBlank(text[first - 1]);
-  if (touches) {
-    const std::size_t lost_first =
-        gap.find_last_of(' ') == std::string_view::npos ? 0 : gap.find_last_of(' ') + 1;
-    Add(DiagnosticCode::kNumberTooWide, line, layout.gap_first + lost_first,
-        layout.gap_first + lost_first, layout.columns.last(),
-        Message({layout.what, " is wider than its ", std::to_string(layout.columns.width), " ",
-                 Columns(layout.columns), ": '", Printable(gap.substr(lost_first)),
-                 "' is lost and it reads as ", value()}));
-    return;
-  }
-  const std::size_t first_text = gap.find_first_not_of(' ');
-  Add(DiagnosticCode::kTextNotRead, line, layout.gap_first + first_text,
-      layout.gap_first + first_text, layout.gap_first + last_text,
-      Message({"'", Printable(gap.substr(first_text, last_text - first_text + 1)),
-               "' is not read: ", layout.what, " is read from ", Columns(layout.columns)}));
-}
-
-void RecordChecker::CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout) {
-  const std::string_view text = line.text;
-  const std::size_t last = layout.columns.last();
-  if (text.size() <= last || IsBlank(text[last - 1]) || IsBlank(text[last])) return;
-  constexpr std::size_t kShown = 12;
-  const std::string_view rest = text.substr(last);
-  const std::string_view word = rest.substr(0, rest.find(' '));
-  Add(DiagnosticCode::kRunsPast, line, last + 1, last + 1, last + word.size(),
-      Message({layout.what, " runs past column ", std::to_string(last), ": '",
-               Printable(word.substr(0, kShown)), word.size() > kShown ? "...' is" : "' is",
-               " not read"}));
 }
 
 void RecordChecker::CheckCtrlZ(wire::TextReader& reader) {
@@ -538,7 +465,7 @@ void RecordChecker::AddUnusedPoints() {
     wire::TextLine line;
     line.number = point.line;
     line.text = std::move(point.text);
-    Add(DiagnosticCode::kUnusedPoint, line, kPointNumber.columns, kPointNumber.columns.first,
+    Add(DiagnosticCode::kUnusedPoint, line, kPointNumber, kPointNumber.first,
         Message({"point ", ValueText(point.number), " is joined by no line"}));
   }
   std::inplace_merge(findings_.begin(), findings_.begin() + static_cast<std::ptrdiff_t>(before),
@@ -560,22 +487,27 @@ std::vector<Finding> RecordChecker::Finish() {
                       [](const Finding& f) { return f.code == DiagnosticCode::kUndefinedEnd; });
     if (at != stop)
       at->notes.push_back(
-          Note{points_seen_[defined->second].line, kPointNumber.columns.first,
+          Note{points_seen_[defined->second].line, kPointNumber.first,
                Message({"point ", ValueText(end.number), " is defined further down, here"})});
     else if (Trimmed(end.line))
       ++not_shown_.notes;  // the note its finding, not shown, would have had
   }
   undefined_ends_.clear();
   AddUnusedPoints();
-  if (!lf_edits_.empty()) {
+  const auto lf = std::find_if(findings_.begin(), findings_.end(), [](const Finding& f) {
+    return f.code == DiagnosticCode::kLfLineEnd;
+  });
+  if (lf != findings_.end() && lf_lines_ > kMaxLineEndEdits) {
+    lf->notes.push_back(Note{
+        0, 0,
+        Message({std::to_string(lf_lines_), " lines end so, more than the fix-it lists (at most ",
+                 std::to_string(kMaxLineEndEdits), " lines)"})});
+  } else if (lf != findings_.end()) {
     // As `fmt` writes it: every line ended with CR LF, the last one too.
     if (last_line_unended_ && !stopped_at_ctrl_z_)
       lf_edits_.push_back(Edit{last_line_.number, last_line_.length + 1, 0, "\r\n"});
-    const auto lf = std::find_if(findings_.begin(), findings_.end(), [](const Finding& f) {
-      return f.code == DiagnosticCode::kLfLineEnd;
-    });
-    if (lf != findings_.end())
-      lf->fixes.push_back(Fix{"end every line with CR LF", std::move(lf_edits_)});
+    lf->fixes.push_back(
+        Fix{"end every line with CR LF", std::move(lf_edits_), Applicability::kCertain});
   }
   if (auto reach = reach_.Finish())
     findings_.insert(std::upper_bound(findings_.begin(), findings_.end(), *reach, InOrder),

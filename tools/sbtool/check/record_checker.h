@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +17,6 @@
 #include "sbtool/check/reach_check.h"
 
 namespace sbtool {
-
-// A field of a record as the checker sees it: its name, its columns, and the columns before
-// it that belong to no field (text there is not read).
-struct FieldLayout {
-  std::string_view what;
-  wire::FieldColumns columns;
-  std::size_t gap_first = 0;
-};
 
 // Follows a model file line by line as the loader reads it, noting every line that loads
 // differently from how it reads.
@@ -51,6 +42,9 @@ class RecordChecker {
   ModelIndex TakeIndex() { return std::move(index_); }
 
   std::size_t points() const { return points_; }
+  // The first line of a record that `fmt` cannot write (0: none), so that no one is told
+  // `fmt` mends a file that it refuses.
+  std::int32_t fmt_refuses_line() const { return fmt_refuses_line_; }
   std::size_t lines() const { return lines_; }
 
  private:
@@ -79,20 +73,14 @@ class RecordChecker {
   void CheckPoint(const wire::TextLine& line);
   void CheckLine(const wire::TextLine& line);
   void CheckOther(const wire::TextLine& line);
-  // The field checks of a Point or a Line record.
-  void CheckFields(const wire::TextLine& line);
   KeywordWord CheckKeywordWord(const wire::TextLine& line, std::string_view keyword);
   // A line meant as a record that the loader skips: `meant` is it as its author meant it.
   void CheckSkippedRecord(const wire::TextLine& line, Finding& finding, std::string_view keyword,
-                          std::string_view meant);
-  template <typename Value>
-  void CheckField(const wire::TextLine& line, const FieldLayout& layout,
-                  const wire::FieldValue<Value>& field);
-  // `value` gives the field's value as text, for the rare message that names it.
-  void CheckGap(const wire::TextLine& line, const FieldLayout& layout,
-                const std::function<std::string()>& value);
-  void CheckRunsPast(const wire::TextLine& line, const FieldLayout& layout);
-  void CheckEnd(const wire::TextLine& line, const FieldLayout& layout, wire::Integer number);
+                          std::string_view meant, Applicability applicability);
+  // A record with all its fields written, as `fmt` reads them.
+  static bool WholeRecord(std::string_view meant);
+  void CheckEnd(const wire::TextLine& line, const wire::FieldColumns& columns,
+                wire::Integer number);
   void ListFull(const wire::TextLine& line, std::string_view what);
   // Past `max_shown`, the warnings and notes of the findings from `first` on are counted and
   // dropped: once a line is checked, and once more for all at the end.
@@ -100,11 +88,9 @@ class RecordChecker {
   bool Trimmed(std::int32_t line) const;
   void CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
                  const std::array<std::size_t, 2>& ends);
-  // The field checks of a record whose keyword is right; their findings become one, with
-  // `fmt`'s record as its fix, when that record reads as it looks. True when they did: the
-  // loader reads the record otherwise than its author meant.
-  bool CheckFieldsFolded(const wire::TextLine& line);
-  bool ReadsAsWritten(const wire::TextLine& line, std::string text);
+  // The one finding about the fields of a record whose keyword is right, if it loads otherwise
+  // than its author wrote it. True when it does.
+  bool CheckRecordFields(const wire::TextLine& line);
   void AddUnusedPoints();
   Finding& Add(DiagnosticCode code, const wire::TextLine& line, std::size_t column,
                std::size_t first, std::size_t last, std::string message);
@@ -117,16 +103,28 @@ class RecordChecker {
   std::vector<PointSeen> points_seen_;  // one for each of index_.points
   ModelIndex index_;
   std::unordered_map<wire::Integer, std::size_t> first_point_of_;  // into points_seen_
-  // A point its author wrote on a line the loader skips or misreads: where, and why.
+  // A point its author wrote on a line the loader skips or misreads, and how many Lines name it.
   struct MeantPoint {
     std::int32_t line = 0;
-    std::string_view why;
+    std::size_t named = 0;
   };
+  // The finding that names the cause of what a line loads as; null when it was not kept.
+  Finding* CauseOn(std::int32_t line);
+  // A Line end named after a point its author meant: noted with the point's own finding.
+  void NoteConsequence(MeantPoint& meant, const wire::TextLine& line, std::size_t column,
+                       wire::Integer number);
+  // For a word read as a Line record by accident: which points it joins.
+  void SayWhatItJoins(const wire::TextLine& line, const std::array<std::size_t, 2>& ends);
   std::unordered_map<wire::Integer, MeantPoint> meant_points_;
   std::unordered_map<std::uint64_t, std::int32_t> edge_line_;  // by the points' indexes
   std::optional<std::size_t> last_point_;
   std::vector<UndefinedEnd> undefined_ends_;
+  // The line-end fix lists an edit for every line, so past a bound it is not offered: the
+  // bound keeps a file of any size in flat memory and is well above a full model's records
+  // (2 x 16380) and its comments.
+  static constexpr std::size_t kMaxLineEndEdits = 65536;
   std::vector<Edit> lf_edits_;  // CR before every LF that ends a line alone
+  std::size_t lf_lines_ = 0;    // lines that end with LF alone
   bool last_line_unended_ = false;
   bool stopped_at_ctrl_z_ = false;
   std::size_t max_shown_ = 0;
@@ -136,6 +134,7 @@ class RecordChecker {
   // end that look a record's findings up).
   std::vector<std::int32_t> trimmed_lines_;
   bool stopped_ = false;
+  std::int32_t fmt_refuses_line_ = 0;
   std::size_t points_ = 0;
   std::size_t lines_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,12 +16,14 @@
 #include "sbtool/check/model_check.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
+#include "sbtool/cli/in_place_rewrite.h"
 #include "sbtool/cli/option_checks.h"
 #include "sbtool/io/file_bytes.h"
 #include "sbtool/io/standard_input.h"
 #include "sbtool/report/fix_application.h"
 #include "sbtool/report/human_report.h"
 #include "sbtool/report/machine_report.h"
+#include "sbtool/report/unified_diff.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -29,10 +32,6 @@ namespace {
 enum class ReportFormat { kHuman, kJson, kSarif };
 enum class ColorChoice { kAuto, kAlways, kNever };
 
-// As compilers do, a file's warnings and notes stop being shown after a hundred: a file
-// with a fault on every line would bury the first one, and cost memory for every finding.
-constexpr int kDefaultMaxDiagnostics = 100;
-
 struct CheckOptions {
   std::vector<std::string> files;
   ReportFormat format = ReportFormat::kHuman;
@@ -40,8 +39,10 @@ struct CheckOptions {
   std::vector<std::string> allowed;
   std::vector<std::string> denied;
   bool fix = false;
+  bool diff = false;       // with --fix: show the change instead of writing it
+  bool force = false;      // with --fix: as `fmt -i --force`
   std::string stdin_name;  // the name standard input's model is checked under
-  int max_diagnostics = kDefaultMaxDiagnostics;
+  int max_diagnostics = static_cast<int>(kDefaultMaxDiagnostics);
 };
 
 constexpr int kExitWarnings = 1;
@@ -67,29 +68,54 @@ CheckedFile CheckWithLevels(const std::string& file, const CheckOptions& options
   return checked;
 }
 
-// --fix: the fixes applied to the file, written as `fmt -i` writes, and the file checked
-// again. A write that fails is an error of the file's own.
-CheckedFile FixFile(const std::string& file, const CheckOptions& options) {
+// What --fix tells of each fix it made, on standard error: one line, where a diagnostic would
+// stand.
+std::string FixedLine(const std::string& file, const AppliedFix& applied, bool written) {
+  const Finding& finding = *applied.finding;
+  const std::string place =
+      finding.line > 0
+          ? Message({file, ":", std::to_string(finding.line), ":", std::to_string(finding.column)})
+          : file;
+  return Message({place, written ? ": fixed: " : ": would fix: ", applied.fix->description, " [",
+                  InfoOf(finding.code).id, "]\n"});
+}
+
+CheckedFile Failed(CheckedFile checked, std::string_view error, bool force_would_write) {
+  Finding failed;
+  failed.code = DiagnosticCode::kUnreadable;
+  failed.line = 0;
+  failed.message = Message({"cannot apply the fixes: ", error});
+  if (force_would_write) failed.notes.push_back(Note{0, 0, std::string(kForceHint)});
+  checked.findings.insert(checked.findings.begin(), std::move(failed));
+  return checked;
+}
+
+// --fix: the certain fixes applied to the file, written as `fmt -i` writes (with --diff shown
+// on `diff_out` instead), each told to `say`, and the file checked again. A write that fails
+// is an error of the file's own.
+CheckedFile FixFile(const std::string& file, const CheckOptions& options, const ReportSink& say,
+                    std::string& diff_out) {
   CheckedFile checked = CheckWithLevels(file, options);
   const bool fixes = std::any_of(checked.findings.begin(), checked.findings.end(),
                                  [](const Finding& finding) { return !finding.fixes.empty(); });
   if (!fixes) return checked;
   std::string error;
   const std::optional<std::string> bytes = ReadFileBytes(file, error);
-  wire::WriteStatus written;
-  if (bytes) {
-    const std::string fixed = ApplyFixes(*bytes, checked.findings);
-    if (fixed == *bytes) return checked;
-    written = wire::WriteWhole(file, fixed);
-    if (written.ok()) return CheckWithLevels(file, options);
-    error = written.error;
+  if (!bytes) return Failed(std::move(checked), error, false);
+  const FixedText fixed = ApplyFixes(*bytes, checked.findings);
+  if (fixed.text == *bytes) return checked;
+  for (const AppliedFix& applied : fixed.applied) say(FixedLine(file, applied, !options.diff));
+  if (options.diff) {
+    diff_out += UnifiedDiff(file, *bytes, fixed.text);
+    CheckedFile left =
+        CheckText(file, fixed.text, static_cast<std::size_t>(options.max_diagnostics));
+    ApplyLevels(left.findings, options);
+    return left;
   }
-  Finding failed;
-  failed.code = DiagnosticCode::kUnreadable;
-  failed.line = 0;
-  failed.message = Message({"cannot apply the fixes: ", error});
-  checked.findings.insert(checked.findings.begin(), std::move(failed));
-  return checked;
+  const InPlaceRewrite rewrite = RewriteInPlace(file, fixed.text, options.force);
+  if (!rewrite.status.ok())
+    return Failed(std::move(checked), rewrite.status.error, rewrite.force_would_write);
+  return CheckWithLevels(file, options);
 }
 
 // The first out-of-column record of a run says what mends them all at once.
@@ -101,6 +127,16 @@ void SayFmtFixesThem(CheckedFile& file, bool& said) {
   if (first == file.findings.end()) return;
   said = true;
   const bool piped = file.name == "<stdin>";
+  // Never a promise that `fmt` breaks: it writes nothing for a file with a record it cannot
+  // write, while --fix mends every record it can.
+  if (file.fmt_refuses_line != 0) {
+    first->notes.push_back(
+        Note{0, 0,
+             Message({"`sbtool check --fix` puts them in their columns (`sbtool fmt` writes "
+                      "nothing for this file while line ",
+                      std::to_string(file.fmt_refuses_line), " holds a field it cannot write)"})});
+    return;
+  }
   first->notes.push_back(
       Note{0, 0,
            Message({"`sbtool ", piped ? "fmt" : "fmt -i ", piped ? "" : file.name,
@@ -125,37 +161,45 @@ bool UseColor(ColorChoice choice) {
 
 int Check(const CheckOptions& options) {
   int status = 0;
-  std::vector<CheckedFile> checked;
-  // Human diagnostics go to standard error as a compiler's do, file by file.
+  // Human diagnostics go to standard error as a compiler's do, file by file; the machine
+  // formats to standard output, each file's as soon as it is checked.
   wire::AtomicOutput diagnostics(wire::kStandardStream, {}, STDERR_FILENO);
+  wire::AtomicOutput out(wire::kStandardStream);
+  std::optional<MachineReport> report;
+  if (options.format != ReportFormat::kHuman)
+    report.emplace(options.format == ReportFormat::kJson ? MachineReport::Format::kJson
+                                                         : MachineReport::Format::kSarif,
+                   [&out](std::string_view text) { out.Write(text); });
   const bool color = UseColor(options.color);
   bool said_fmt = false;
   std::string example_code;  // for the closing hint
+  std::string diff;          // --fix --diff: the changes, on standard output
+  const ReportSink say = [&diagnostics](std::string_view text) { diagnostics.Write(text); };
   for (const std::string& file : options.files) {
-    CheckedFile result = options.fix ? FixFile(file, options) : CheckWithLevels(file, options);
+    CheckedFile result =
+        options.fix ? FixFile(file, options, say, diff) : CheckWithLevels(file, options);
     status = std::max(status, ExitStatusOf(result));
     SayFmtFixesThem(result, said_fmt);
     if (example_code.empty() && !result.findings.empty())
       example_code = InfoOf(result.findings.front().code).id;
     if (options.format == ReportFormat::kHuman) {
-      HumanReport(result, color,
-                  [&diagnostics](std::string_view text) { diagnostics.Write(text); });
+      HumanReport(result, color, say);
     } else {
-      checked.push_back(std::move(result));
+      report->Add(result);
     }
   }
   if (options.format == ReportFormat::kHuman) {
     if (!example_code.empty())
       diagnostics.Write(Message(
           {"`sbtool explain ", example_code, "` tells more about a code, with examples\n"}));
-    return diagnostics.Commit().ok() ? status : kExitErrors;
+    if (!diagnostics.Commit().ok()) return kExitErrors;
+    if (diff.empty()) return status;
+    const wire::WriteStatus shown = wire::WriteWhole(wire::kStandardStream, diff);
+    if (shown.ok()) return status;
+    std::cerr << "sbtool check: " << shown.error << '\n';
+    return kExitErrors;
   }
-  wire::AtomicOutput out(wire::kStandardStream);
-  if (options.format == ReportFormat::kJson) {
-    JsonReport(checked, [&out](std::string_view text) { out.Write(text); });
-  } else {
-    out.Write(SarifReport(checked));
-  }
+  report->Finish();
   const wire::WriteStatus written = out.Commit();
   if (written.ok()) return status;
   std::cerr << "sbtool check: " << written.error << '\n';
@@ -167,7 +211,7 @@ int Check(const CheckOptions& options) {
 void AddCheckCommand(CLI::App& app, int& exit_status) {
   CLI::App* check = app.add_subcommand("check", "Explain how model files load");
   auto options = std::make_shared<CheckOptions>();
-  check->add_option("FILE", options->files, "Model files to check; - reads standard input")
+  check->add_option("FILE", options->files, "Model files to check; " + StandardInputHelp())
       ->type_name("")
       ->required();
   AddChoice(*check, "--format", options->format,
@@ -195,10 +239,20 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
                    "Make the diagnostics of CODE errors, which fail the run (repeatable)")
       ->type_name("CODE")
       ->check(known_code);
-  check->add_flag(
+  CLI::Option* fix = check->add_flag(
       "--fix", options->fix,
-      "Apply every fix-it to the file, in place (atomically, as `sbtool fmt -i` writes), and "
-      "report what is left");
+      "Apply every certain fix to the file, in place (as `sbtool fmt -i` writes, by the same "
+      "code), list each on standard error, and report what is left; guesses are only shown");
+  check
+      ->add_flag("--diff", options->diff,
+                 "With --fix, write nothing: show the change as a unified diff on standard "
+                 "output")
+      ->needs(fix);
+  check
+      ->add_flag("--force", options->force,
+                 "With --fix, rewrite even a read-only file, or one with other hard links or "
+                 "another owner (the rewritten file no longer shares them)")
+      ->needs(fix);
   check
       ->add_option("--stdin-filename", options->stdin_name,
                    "Check standard input (FILE -) as the model file NAME: its name's checks "
@@ -223,6 +277,10 @@ void AddCheckCommand(CLI::App& app, int& exit_status) {
   check->callback([options, &exit_status] {
     if (options->fix && std::count(options->files.begin(), options->files.end(), "-") > 0)
       throw CLI::ValidationError("--fix", "cannot fix standard input in place");
+    if (options->diff && options->format != ReportFormat::kHuman)
+      throw CLI::ValidationError("--diff",
+                                 "shows the change on standard output, where --format=json or "
+                                 "sarif writes its report");
     exit_status = AtCommandEdge(error_site::kCheck, [&] { return Check(*options); });
   });
 }

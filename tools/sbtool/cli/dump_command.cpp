@@ -18,13 +18,15 @@ namespace {
 constexpr int kExitFailure = 2;
 
 // Loads standard input as the loader loads a file; a read failure throws the run-time error
-// the demo would give.
-void LoadStandardInput(wire::WireModel& model) {
+// the demo would give. False when the input is past the most that is read of it.
+bool LoadStandardInput(wire::WireModel& model) {
   std::string bytes;
-  const wire::FileError error = ReadStandardInput(bytes);
-  if (error.Failed()) throw wire::RunError(error.code, error.site);
+  const StandardInputStatus read = ReadStandardInput(bytes);
+  if (read.error.Failed()) throw wire::RunError(read.error.code, read.error.site);
+  if (read.too_large) return false;
   wire::TextReader reader(bytes);
   wire::ReadModelRecords(model, reader);
+  return true;
 }
 
 // Loads `file` exactly as the demo would and prints it as JSON. A run-time error is thrown to
@@ -33,7 +35,10 @@ void LoadStandardInput(wire::WireModel& model) {
 int Dump(const std::string& file) {
   wire::WireModel model;
   if (IsStandardInput(file)) {
-    LoadStandardInput(model);
+    if (!LoadStandardInput(model)) {
+      std::cerr << "sbtool dump: " << StandardInputTooLargeText() << '\n';
+      return kExitFailure;
+    }
   } else {
     struct stat info {};
     const bool exists = ::stat(file.c_str(), &info) == 0;
@@ -57,12 +62,13 @@ void AddDumpCommand(CLI::App& app, int& exit_status) {
   CLI::App* dump = app.add_subcommand("dump", "Print a model file as loaded, as JSON");
   auto file = std::make_shared<std::string>();
   dump->add_option("FILE", *file,
-                   "The model file (a path, not a model name); - reads standard input")
+                   "The model file (a path, not a model name); " + StandardInputHelp())
       ->required();
   dump->footer(
       "Output: {\"points\": [{\"number\", \"x\", \"y\", \"z\"}...], \"lines\": [[from, to]...]}\n"
       "where from and to index \"points\" from 0.\n"
-      "Exit status: 0 loaded; 2 no such file, or the output cannot be written; a\n"
+      "Exit status: 0 loaded; 2 no such file, standard input too large, or the output\n"
+      "cannot be written; a "
       "run-time error's number after its report (on standard error).\n");
   dump->callback([file, &exit_status] {
     exit_status = AtCommandEdge(error_site::kDump, [&] { return Dump(*file); });

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "platform/files/atomic_output.h"
+#include "sbtool/check/field_diagnosis.h"
 #include "sbtool/cli/command_edge.h"
 #include "sbtool/cli/commands.h"
+#include "sbtool/cli/in_place_rewrite.h"
 #include "sbtool/format/model_format.h"
 #include "sbtool/io/file_bytes.h"
+#include "sbtool/io/standard_input.h"
 #include "sbtool/report/human_report.h"
+#include "sbtool/report/unified_diff.h"
 #include "sbtool/text/source_lines.h"
 
 namespace sbtool {
@@ -24,41 +28,32 @@ struct FmtOptions {
   bool check = false;
   bool in_place = false;
   bool force = false;
+  bool diff = false;
 };
 
-// An error of `fmt` as `check` shows its diagnostics: with the line, a caret and a code, and
-// the word the author likely meant as a fix-it.
-Finding FindingOf(const FileFormatMessage& entry, std::string_view line) {
-  const FormatMessage& message = entry.message;
-  Finding finding;
-  finding.code =
-      message.suggestion.empty() ? DiagnosticCode::kCannotFormat : DiagnosticCode::kNumberSlip;
-  finding.denied = true;  // whatever its code, it stops `fmt`
-  finding.line = entry.line;
-  finding.column = message.column;
-  finding.first_column = message.column;
-  finding.last_column = message.column + std::max<std::size_t>(message.length, 1) - 1;
-  finding.message = message.message;
-  finding.source = line;
-  if (!message.suggestion.empty())
-    finding.fixes.push_back(
-        Fix{"the number meant",
-            {Edit{entry.line, message.column, message.length, message.suggestion}}});
-  return finding;
-}
-
+// What `fmt` tells about a record: a note of its own (a value rounded to fit), or, for a
+// record it cannot write, the very diagnostic `check` gives that record.
 void PrintMessages(const std::string& file, std::string_view bytes,
                    const FormattedFile& formatted) {
   const SourceLines source = SplitSourceLines(bytes);
+  std::int32_t diagnosed = 0;  // the last line told of
   for (const FileFormatMessage& entry : formatted.messages) {
     if (entry.message.severity == FormatMessage::Severity::kNote) {
       std::cerr << file << ':' << entry.line << ':' << entry.message.column
                 << ": note: " << entry.message.message << '\n';
       continue;
     }
-    CheckedFile one{file,
-                    {FindingOf(entry, source.lines[static_cast<std::size_t>(entry.line) - 1])}};
-    HumanFindings(one, false, [](std::string_view text) { std::cerr << text; });
+    if (entry.line == diagnosed) continue;
+    diagnosed = entry.line;
+    const std::string_view text = source.lines[static_cast<std::size_t>(entry.line) - 1];
+    wire::TextLine line;
+    line.number = entry.line;
+    line.text = text.substr(0, wire::TextLine::kMaxLength);
+    line.length = text.size();
+    std::optional<FieldDiagnosis> diagnosis = DiagnoseFields(line);
+    if (!diagnosis) continue;
+    CheckedFile one{file, {std::move(diagnosis->finding)}};
+    HumanFindings(one, false, [](std::string_view out) { std::cerr << out; });
   }
 }
 
@@ -77,22 +72,30 @@ int FormatFile(const std::string& file, const FmtOptions& options) {
     return kExitError;
   }
   const bool changes = formatted.text != *bytes;
+  if (options.diff) {
+    if (!changes) return 0;
+    const wire::WriteStatus shown =
+        wire::WriteWhole(wire::kStandardStream, UnifiedDiff(file, *bytes, formatted.text));
+    if (shown.ok()) return kExitChanges;
+    std::cerr << "sbtool fmt: " << shown.error << '\n';
+    return kExitError;
+  }
   if (options.check) {
     if (!changes) return 0;
     std::cout << file << ": would be reformatted\n";
     return kExitChanges;
   }
-  if (options.in_place && !changes) return 0;
-  // In place, the file is the output as well as the input on purpose.
-  wire::AtomicOutput out(
-      options.in_place ? std::string_view(file) : wire::kStandardStream, {}, STDOUT_FILENO,
-      options.force ? wire::AtomicOutput::Sharing::kMayBreak : wire::AtomicOutput::Sharing::kKeep);
-  out.Write(formatted.text);
-  const wire::WriteStatus status = out.Commit();
-  if (status.ok()) return 0;
-  std::cerr << "sbtool fmt: " << status.error << '\n';
-  if (!options.force && status.error.starts_with("will not replace"))
-    std::cerr << "sbtool fmt: --force rewrites it all the same\n";
+  if (!options.in_place) {
+    const wire::WriteStatus status = wire::WriteWhole(wire::kStandardStream, formatted.text);
+    if (status.ok()) return 0;
+    std::cerr << "sbtool fmt: " << status.error << '\n';
+    return kExitError;
+  }
+  if (!changes) return 0;
+  const InPlaceRewrite rewrite = RewriteInPlace(file, formatted.text, options.force);
+  if (rewrite.status.ok()) return 0;
+  std::cerr << "sbtool fmt: " << rewrite.status.error << '\n';
+  if (rewrite.force_would_write) std::cerr << "sbtool fmt: " << kForceHint << '\n';
   return kExitError;
 }
 
@@ -109,13 +112,17 @@ void AddFmtCommand(CLI::App& app, int& exit_status) {
   CLI::App* fmt = app.add_subcommand(
       "fmt", "Write every record's fields in the columns the demo reads them from");
   auto options = std::make_shared<FmtOptions>();
-  fmt->add_option("FILE", options->files, "Model files to format; - for standard input")
+  fmt->add_option("FILE", options->files, "Model files to format; " + StandardInputHelp())
       ->required();
   CLI::Option* check = fmt->add_flag("--check", options->check,
                                      "Change nothing; exit with 1 when a file would change");
   fmt->add_flag("-i,--in-place", options->in_place,
                 "Rewrite each file in place (atomically: an interrupted run keeps the original)")
       ->excludes(check);
+  fmt->add_flag("--diff", options->diff,
+                "Change nothing; show each change as a unified diff on standard output, and "
+                "exit with 1 when a file would change")
+      ->excludes("--in-place");
   fmt->add_flag("--force", options->force,
                 "With -i, rewrite even a read-only file, or one with other hard links or another "
                 "owner (the rewritten file no longer shares them)");

@@ -58,18 +58,24 @@ void Describe(const ImportJob& job, const ImportResult& result) {
 }
 
 int Import(const ImportJob& job) {
-  // Opened first, so that an output that is the mesh itself is refused before any work.
-  const std::filesystem::path mesh(job.mesh);
-  wire::AtomicOutput out(job.output.empty() ? std::string(wire::kStandardStream) : job.output,
-                         std::span<const std::filesystem::path>(&mesh, 1));
-  if (!out.ok()) {
-    std::cerr << "sbtool import: " << out.error() << '\n';
+  const std::string target = job.output.empty() ? std::string(wire::kStandardStream) : job.output;
+  std::vector<std::filesystem::path> inputs = {job.mesh};
+  // An output that is the mesh itself is refused before any work; one that is another file
+  // the reader opened (a glTF's buffer, an OBJ's materials), once the reading has said which.
+  if (const wire::AtomicOutput early(target, inputs); !early.ok()) {
+    std::cerr << "sbtool import: " << early.error() << '\n';
     return kExitError;
   }
   const ImportResult result = ImportMesh(job.mesh, job.options);
   PrintReaderMessages(job.mesh, result);
   if (!result.error.empty()) {
     std::cerr << "sbtool import: " << result.error << '\n';
+    return kExitError;
+  }
+  inputs.insert(inputs.end(), result.files_read.begin(), result.files_read.end());
+  wire::AtomicOutput out(target, inputs);
+  if (!out.ok()) {
+    std::cerr << "sbtool import: " << out.error() << '\n';
     return kExitError;
   }
   out.Write(result.text);

@@ -66,8 +66,8 @@ void AddSourceOptions(CLI::App& render, RenderJob& job) {
       render
           .add_option("FILE", job.model,
                       "One model file to show alone in the big middle box, with the model "
-                      "defaults (white, Step 0.05, Scale 1), - for standard input; without it, "
-                      "the demo's scene")
+                      "defaults (white, Step 0.05, Scale 1), " +
+                          StandardInputHelp() + "; without it, the demo's scene")
           ->type_name("")
           ->check(CLI::Validator(ValidModelFile, ""));
   render

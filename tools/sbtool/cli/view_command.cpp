@@ -92,10 +92,7 @@ int View(const ViewOptions& options) {
     return kExitCannotView;
   }
   const std::unique_ptr<wire::SdlViewWindow> window = wire::SdlViewWindow::Open();
-  if (!window) {
-    std::cerr << "sbtool view: cannot open a window\n";
-    return kExitCannotView;
-  }
+  if (!window) return kExitCannotView;  // the window said why
   ViewSession session(viewer, *window, std::filesystem::path(options.file).filename().string());
   session.ReadFile();
 
@@ -104,6 +101,7 @@ int View(const ViewOptions& options) {
   for (;;) {
     clock.WaitRetrace();
     bool changed = false;
+    bool restarted = false;  // frame 1 is drawn: this retrace shows it
     for (const wire::ViewCommand command : window->TakeCommands()) {
       switch (command) {
         case wire::ViewCommand::kQuit:
@@ -116,7 +114,8 @@ int View(const ViewOptions& options) {
           if (viewer.Paused()) changed = viewer.Step() != nullptr || changed;
           break;
         case wire::ViewCommand::kRestart:
-          viewer.Restart();
+          changed = viewer.Restart() != nullptr || changed;
+          restarted = true;
           break;
         case wire::ViewCommand::kSave:
           session.Save();
@@ -127,7 +126,7 @@ int View(const ViewOptions& options) {
       session.ReadFile();
       changed = true;
     }
-    changed = viewer.Tick() != nullptr || changed;
+    if (!restarted) changed = viewer.Tick() != nullptr || changed;
     session.NoteFrameError();
     if (changed) window->Present(viewer.Shown());
   }
@@ -149,8 +148,8 @@ void AddViewCommand(CLI::App& app, int& exit_status) {
       "the title counts them, and a file that cannot be drawn leaves the last good\n"
       "picture.\n"
       "Keys: Space pauses and resumes, Right steps a frame while paused, Home starts\n"
-      "the tumble again, s or Print Screen saves the picture as NAME-N.png in the\n"
-      "current folder (N the frame), Escape, q or closing the window ends it.\n"
+      "the tumble again at frame 1, s or Print Screen saves the picture as NAME-N.png\n"
+      "in the current folder (N the frame), Escape, q or closing the window ends it.\n"
       "Exit status: 0 when closed; 2 when there is no window or the file cannot be\n"
       "watched.\n");
   view->callback([options, &exit_status] {

@@ -22,11 +22,7 @@ constexpr wire::Real kUnseenChange = 0.01;
 // Room for a whole record and a short comment after it.
 constexpr std::size_t kRecordSize = 64;
 
-struct FieldFormat {
-  std::string_view what;
-  wire::FieldColumns columns;
-  bool real = false;
-};
+using FieldFormat = RecordField;
 
 struct RecordLayout {
   std::string_view keyword;
@@ -114,6 +110,14 @@ Placement PlaceInOrder(const std::vector<Word>& words, const RecordLayout& layou
   return placement;
 }
 
+// Why a word is no number, with the limits where its fault is the range.
+std::string FaultText(wire::FieldFault fault, bool real) {
+  std::string text(wire::DescribeFieldFault(fault));
+  if (fault != wire::FieldFault::kOutOfRange) return text;
+  return Message({text, real ? " (magnitude at most 1.7E38, exponent -63..63)"
+                             : " (a decimal number must fit 32 bits)"});
+}
+
 class RecordWriter {
  public:
   explicit RecordWriter(std::string_view keyword) {
@@ -153,7 +157,7 @@ class RecordWriter {
     std::string suggestion = CorrectedNumber(word.text, field.real).value_or("");
     std::string message = Message(
         {field.what, " '", Printable(word.text),
-         "' is not a number the demo reads: ", wire::DescribeFieldFault(read.fault),
+         "' is not a number the demo reads: ", FaultText(read.fault, field.real),
          suggestion.empty() ? "" : "; did you mean '", suggestion, suggestion.empty() ? "" : "'?"});
     Add(word, Severity::kError, std::move(message), std::move(suggestion));
     return false;
@@ -222,6 +226,18 @@ std::size_t HiddenKeywordLength(std::string_view line) {
 
 }  // namespace
 
+std::span<const RecordField> RecordFields(wire::RecordKind kind) {
+  switch (kind) {
+    case wire::RecordKind::kPoint:
+      return kPointFields;
+    case wire::RecordKind::kLine:
+      return kLineFields;
+    case wire::RecordKind::kOther:
+      break;
+  }
+  return {};
+}
+
 bool FormattedRecord::Failed() const {
   return std::any_of(messages.begin(), messages.end(), [](const FormatMessage& message) {
     return message.severity == Severity::kError;
@@ -243,6 +259,13 @@ std::optional<FormattedRecord> FormatRecord(std::string_view line) {
     writer.Rest(rest, placement.keep_rest_column ? placement.rest_first : 0);
   }
   FormattedRecord record = writer.Finish();
+  record.kind =
+      layout->keyword == wire::kPointKeyword ? wire::RecordKind::kPoint : wire::RecordKind::kLine;
+  record.words.resize(layout->fields.size());
+  for (std::size_t i = 0; i < layout->fields.size(); ++i)
+    if (placement.fields[i])
+      record.words[i] =
+          FieldWord{placement.fields[i]->first + indent, std::string(placement.fields[i]->text)};
   if (indent == 0) return record;
   for (FormatMessage& message : record.messages) message.column += indent;
   record.messages.insert(record.messages.begin(),

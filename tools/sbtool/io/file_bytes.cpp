@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/dos/run_error_meaning.h"
 #include "platform/dos/system_call.h"
+#include "sbtool/io/standard_input.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -30,7 +32,15 @@ std::optional<std::string> ReadAll(int fd, const std::string& path, std::string&
 }  // namespace
 
 std::optional<std::string> ReadFileBytes(const std::string& path, std::string& error) {
-  if (path == "-") return ReadAll(STDIN_FILENO, "standard input", error);
+  if (IsStandardInput(path)) {
+    std::string bytes;
+    const StandardInputStatus read = ReadStandardInput(bytes);
+    if (read.ok()) return bytes;
+    error = read.too_large
+                ? StandardInputTooLargeText()
+                : Message({"cannot read standard input: ", wire::RunErrorMeaning(read.error.code)});
+    return std::nullopt;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     error = Message({"cannot read ", path, ": ", std::strerror(errno)});

@@ -1,9 +1,13 @@
 #include "sbtool/lsp/language_server.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 #include <stdexcept>
 
 #include "sbtool/lsp/json_rpc_stream.h"
+#include "sbtool/lsp/point_rename.h"
+#include "sbtool/lsp/record_typing.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -20,6 +24,13 @@ constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
 constexpr int kRequestFailed = -32803;
 
+// The protocol's uinteger, which lines and characters are.
+constexpr std::int64_t kMaxPositionValue = std::numeric_limits<std::int32_t>::max();
+// The protocol's MessageType.Error, for what a notification cannot be answered with.
+constexpr int kLogError = 1;
+// The protocol's TextDocumentSyncKind.Incremental: a change comes as ranges and their text.
+constexpr int kIncrementalSync = 2;
+
 struct RpcError : std::runtime_error {
   RpcError(int code, const std::string& message) : std::runtime_error(message), code(code) {}
   int code;
@@ -29,15 +40,24 @@ Json ErrorReply(const Json& id, int code, const std::string& message) {
   return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
 }
 
+// A value as a message quotes it: short, whatever the client sent.
+std::string Shown(const Json& value) {
+  constexpr std::size_t kShown = 40;
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > kShown) text = Message({std::string_view(text).substr(0, kShown), "..."});
+  return text;
+}
+
 const Json& Member(const Json& object, const char* name) {
   if (!object.is_object() || !object.contains(name))
-    throw RpcError(kInvalidParams, Message({"missing '", name, "'"}));
+    throw RpcError(kInvalidParams, Message({"'", name, "' is missing"}));
   return object[name];
 }
 
 std::string StringMember(const Json& object, const char* name) {
   const Json& value = Member(object, name);
-  if (!value.is_string()) throw RpcError(kInvalidParams, Message({"'", name, "' is no string"}));
+  if (!value.is_string())
+    throw RpcError(kInvalidParams, Message({"'", name, "' is ", Shown(value), ", not a string"}));
   return value.get<std::string>();
 }
 
@@ -46,18 +66,40 @@ std::string TakeString(Json& object, const char* name) {
   return std::move(object[name].get_ref<std::string&>());
 }
 
-std::int32_t LineOf(const Json& position) {
-  const Json& line = Member(position, "line");
-  if (!line.is_number_integer()) throw RpcError(kInvalidParams, "'line' is no integer");
-  return line.get<std::int32_t>();
+// A line or a character: a whole number in the protocol's range, whatever the client sent.
+std::size_t PositionValue(const Json& position, const char* name) {
+  const Json& value = Member(position, name);
+  if (value.is_number_unsigned() && value.get<std::uint64_t>() <= kMaxPositionValue)
+    return value.get<std::size_t>();
+  if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+      value.get<std::int64_t>() <= kMaxPositionValue)
+    return static_cast<std::size_t>(value.get<std::int64_t>());
+  throw RpcError(kInvalidParams,
+                 Message({"'", name, "' is ", Shown(value),
+                          ", not a whole number from 0 to 2147483647 as positions are"}));
 }
 
-// The last line a range covers: one that ends at the start of a line stops before it.
-std::int32_t LastLineOf(const Json& range) {
-  const Json& end = Member(range, "end");
-  const std::int32_t last = LineOf(end);
-  const std::int32_t first = LineOf(Member(range, "start"));
-  return end.value("character", 0) == 0 && last > first ? last - 1 : last;
+TextPosition PositionOf(const Json& position) {
+  return {PositionValue(position, "line"), PositionValue(position, "character")};
+}
+
+// The lines a range covers: one that ends at the start of a line stops before it.
+std::pair<std::size_t, std::size_t> LinesOf(const Json& range) {
+  const TextPosition start = PositionOf(Member(range, "start"));
+  const TextPosition end = PositionOf(Member(range, "end"));
+  const std::size_t first = std::min(start.line, end.line);
+  const std::size_t last = std::max(start.line, end.line);
+  const bool ends_at_line_start = (end.line > start.line ? end : start).character == 0;
+  return {first, ends_at_line_start && last > first ? last - 1 : last};
+}
+
+bool BoolMember(const Json& object, const char* name) {
+  if (!object.is_object() || !object.contains(name)) return false;
+  const Json& value = object[name];
+  if (!value.is_boolean())
+    throw RpcError(kInvalidParams,
+                   Message({"'", name, "' is ", Shown(value), ", not true or false"}));
+  return value.get<bool>();
 }
 
 void SendJson(const LanguageServer::Send& send, const Json& message) {
@@ -68,31 +110,66 @@ std::string JsonText(std::string_view text) {
   return Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json Capabilities() {
+// Whether the client counts a position's characters in UTF-8 bytes: it says so among the
+// encodings it offers (the protocol's own list, or the older offsetEncoding of some clients).
+bool OffersUtf8(const Json& params) {
+  if (!params.is_object() || !params.contains("capabilities")) return false;
+  const Json& capabilities = params["capabilities"];
+  const auto offers = [](const Json& list) {
+    return list.is_array() && std::find(list.begin(), list.end(), Json("utf-8")) != list.end();
+  };
+  if (!capabilities.is_object()) return false;
+  if (capabilities.contains("offsetEncoding") && offers(capabilities["offsetEncoding"]))
+    return true;
+  return capabilities.contains("general") && capabilities["general"].is_object() &&
+         capabilities["general"].contains("positionEncodings") &&
+         offers(capabilities["general"]["positionEncodings"]);
+}
+
+Json Capabilities(PositionEncoding encoding) {
+  const char* encoding_name = encoding == PositionEncoding::kUtf8 ? "utf-8" : "utf-16";
   return {{"capabilities",
-           {{"textDocumentSync", {{"openClose", true}, {"change", 1}}},
+           {{"positionEncoding", encoding_name},
+            {"textDocumentSync", {{"openClose", true}, {"change", kIncrementalSync}}},
             {"documentFormattingProvider", true},
             {"documentRangeFormattingProvider", true},
+            {"documentOnTypeFormattingProvider",
+             {{"firstTriggerCharacter", " "}, {"moreTriggerCharacter", {"\t"}}}},
             {"codeActionProvider", {{"codeActionKinds", {"quickfix", "source.fixAll"}}}},
+            {"completionProvider", Json::object()},
             {"hoverProvider", true},
             {"definitionProvider", true},
             {"referencesProvider", true},
+            {"renameProvider", true},
+            {"foldingRangeProvider", true},
             {"documentSymbolProvider", true}}},
+          {"offsetEncoding", encoding_name},
           {"serverInfo", {{"name", "sbtool"}}}};
 }
 
 }  // namespace
 
-int LanguageServer::Serve(std::istream& in, std::ostream& out) {
+int LanguageServer::Serve(int in_fd, std::ostream& out) {
   const Send send = [&out](std::string_view message) { WriteRpcFrame(out, message); };
+  RpcReader reader(in_fd);
   while (!exited_) {
-    const RpcFrame frame = ReadRpcFrame(in);
-    if (frame.status == RpcFrame::Status::kEnd) break;
-    if (frame.status == RpcFrame::Status::kMalformed) {
-      SendJson(send, ErrorReply(nullptr, kParseError, frame.error));
-      continue;
+    // With diagnostics owed, only what has already come is read: once nothing waits, the
+    // newest versions are checked.
+    const RpcFrame frame = reader.Next(AnyChanged() ? RpcReader::Wait::kNo : RpcReader::Wait::kYes);
+    switch (frame.status) {
+      case RpcFrame::Status::kNone:
+        PublishChanged(send);
+        break;
+      case RpcFrame::Status::kEnd:
+        PublishChanged(send);
+        return exit_status();
+      case RpcFrame::Status::kMalformed:
+        SendJson(send, ErrorReply(nullptr, kParseError, frame.error));
+        break;
+      case RpcFrame::Status::kMessage:
+        Handle(frame.body, send);
+        break;
     }
-    Handle(frame.body, send);
   }
   return exit_status();
 }
@@ -103,53 +180,87 @@ void LanguageServer::Handle(std::string_view body, const Send& send) {
     SendJson(send, ErrorReply(nullptr, kParseError, "the message is not JSON"));
     return;
   }
-  const bool has_id = message.is_object() && message.contains("id") &&
-                      (message["id"].is_number_integer() || message["id"].is_string());
+  if (!message.is_object()) {
+    SendJson(send, ErrorReply(nullptr, kInvalidRequest, "a message is a JSON object"));
+    return;
+  }
+  const bool has_id = message.contains("id");
+  if (has_id && !message["id"].is_number_integer() && !message["id"].is_string()) {
+    SendJson(send, ErrorReply(nullptr, kInvalidRequest,
+                              Message({"a request's id is a whole number or a string, not ",
+                                       Shown(message["id"])})));
+    return;
+  }
   const Json id = has_id ? message["id"] : Json(nullptr);
-  if (!message.is_object() || !message.contains("method") || !message["method"].is_string()) {
-    // A response to a request of ours (we send none) or no message at all.
-    if (!(message.is_object() && (message.contains("result") || message.contains("error"))))
-      SendJson(send, ErrorReply(id, kInvalidRequest, "not a JSON-RPC request or notification"));
+  if (!message.contains("method")) {
+    // A response to a request of ours (we send none) goes unanswered.
+    if (!(message.contains("result") || message.contains("error")))
+      SendJson(send, ErrorReply(id, kInvalidRequest, "a message without a 'method'"));
+    return;
+  }
+  if (!message["method"].is_string()) {
+    SendJson(send,
+             ErrorReply(id, kInvalidRequest,
+                        Message({"'method' is ", Shown(message["method"]), ", not a string"})));
     return;
   }
   const std::string method = message["method"].get<std::string>();
-  // Taken, not copied: a document's whole text rides in it at every change.
+  // Taken, not copied: a document's whole text may ride in it.
   Json params = message.contains("params") ? std::move(message["params"]) : Json::object();
   try {
     if (!has_id) {
       Notice(method, params, send);
       return;
     }
+    // The client hears of every change before any answer that stands on it.
+    PublishChanged(send);
     SendJson(send, {{"jsonrpc", "2.0"}, {"id", id}, {"result", Answer(method, params)}});
+    return;
   } catch (const RpcError& error) {
-    if (has_id) SendJson(send, ErrorReply(id, error.code, error.what()));
+    if (has_id) return SendJson(send, ErrorReply(id, error.code, error.what()));
+    SendJson(send, {{"jsonrpc", "2.0"},
+                    {"method", "window/logMessage"},
+                    {"params",
+                     {{"type", kLogError}, {"message", Message({method, ": ", error.what()})}}}});
+    return;
   } catch (const std::bad_alloc&) {
     documents_.clear();  // what memory there is goes to answering
     if (has_id) SendJson(send, ErrorReply(id, kInternalError, "out of memory"));
-  } catch (const std::exception& error) {
-    if (has_id) SendJson(send, ErrorReply(id, kInvalidParams, error.what()));
+  } catch (const std::exception&) {
+    if (has_id)
+      SendJson(send,
+               ErrorReply(id, kInternalError, Message({"the server could not answer ", method})));
   }
 }
 
-LspDocument& LanguageServer::Document(const Json& params) {
+const LspDocument& LanguageServer::Document(const Json& params) const {
   const std::string uri = StringMember(Member(params, "textDocument"), "uri");
   const auto found = documents_.find(uri);
   if (found == documents_.end())
     throw RpcError(kRequestFailed, Message({"no open document ", uri}));
-  return found->second;
+  return found->second.document;
 }
 
-void LanguageServer::Publish(const LspDocument& document, const std::string& uri,
-                             const Json& version, const Send& send) {
-  // Written as text: a full-size model has some 16000 diagnostics, which as a tree of JSON
-  // values cost the server ten times the check.
+bool LanguageServer::AnyChanged() const {
+  return std::any_of(documents_.begin(), documents_.end(),
+                     [](const auto& entry) { return entry.second.changed; });
+}
+
+void LanguageServer::PublishChanged(const Send& send) {
+  for (auto& [uri, open] : documents_)
+    if (open.changed) Publish(open, send);
+}
+
+void LanguageServer::Publish(OpenDocument& open, const Send& send) {
+  open.document.Check();
+  open.changed = false;
+  // Written as text: as a tree of JSON values, diagnostics cost the server more than the check.
   std::string message =
       Message({R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":)",
-               JsonText(uri)});
-  if (version.is_number_integer())
-    message = Message({message, R"(,"version":)", std::to_string(version.get<std::int64_t>())});
+               JsonText(open.document.uri())});
+  if (open.version) message = Message({message, R"(,"version":)", std::to_string(*open.version)});
   message += R"(,"diagnostics":)";
-  document.AppendDiagnostics(message);
+  open.document.AppendDiagnostics(message);
   message += "}}";
   send(message);
 }
@@ -157,7 +268,8 @@ void LanguageServer::Publish(const LspDocument& document, const std::string& uri
 Json LanguageServer::Answer(const std::string& method, const Json& params) {
   if (method == "initialize") {
     initialized_ = true;
-    return Capabilities();
+    encoding_ = OffersUtf8(params) ? PositionEncoding::kUtf8 : PositionEncoding::kUtf16;
+    return Capabilities(encoding_);
   }
   if (!initialized_) throw RpcError(kServerNotInitialized, "initialize comes first");
   if (shut_down_) throw RpcError(kInvalidRequest, "the server is shut down");
@@ -171,24 +283,35 @@ Json LanguageServer::Answer(const std::string& method, const Json& params) {
     throw RpcError(kRequestFailed, Message({"sbtool fmt cannot write the file: ", error}));
   }
   if (method == "textDocument/rangeFormatting") {
-    const Json& range = Member(params, "range");
-    if (auto edits = Document(params).RangeFormatting(LineOf(Member(range, "start")),
-                                                      LastLineOf(range), error))
-      return *edits;
+    const auto [first, last] = LinesOf(Member(params, "range"));
+    if (auto edits = Document(params).RangeFormatting(first, last, error)) return *edits;
     throw RpcError(kRequestFailed, Message({"sbtool fmt cannot write the lines: ", error}));
   }
+  if (method == "textDocument/onTypeFormatting")
+    return OnTypeFormatting(Document(params), PositionOf(Member(params, "position")));
   if (method == "textDocument/codeAction") {
-    const Json& range = Member(params, "range");
-    return Document(params).CodeActions(LineOf(Member(range, "start")), LastLineOf(range));
+    const auto [first, last] = LinesOf(Member(params, "range"));
+    return Document(params).CodeActions(first, last);
   }
-  if (method == "textDocument/hover") return Document(params).Hover(Member(params, "position"));
+  if (method == "textDocument/completion")
+    return Completion(Document(params), PositionOf(Member(params, "position")));
+  if (method == "textDocument/hover")
+    return Document(params).Hover(PositionOf(Member(params, "position")));
   if (method == "textDocument/definition")
-    return Document(params).Definition(Member(params, "position"));
+    return Document(params).Definition(PositionOf(Member(params, "position")));
   if (method == "textDocument/references") {
-    const Json context = params.value("context", Json::object());
-    return Document(params).References(Member(params, "position"),
-                                       context.value("includeDeclaration", false));
+    const Json& context = params.contains("context") ? params["context"] : Json::object();
+    return Document(params).References(PositionOf(Member(params, "position")),
+                                       BoolMember(context, "includeDeclaration"));
   }
+  if (method == "textDocument/rename") {
+    const LspDocument& document = Document(params);
+    const TextPosition position = PositionOf(Member(params, "position"));
+    if (auto edit = RenamePoint(document, position, StringMember(params, "newName"), error))
+      return *edit;
+    throw RpcError(kRequestFailed, error);
+  }
+  if (method == "textDocument/foldingRange") return Document(params).FoldingRanges();
   if (method == "textDocument/documentSymbol") return Document(params).Symbols();
   throw RpcError(kMethodNotFound, Message({"no method ", method}));
 }
@@ -204,18 +327,14 @@ void LanguageServer::Notice(const std::string& method, Json& params, const Send&
     Json& item = params["textDocument"];
     const std::string uri = StringMember(item, "uri");
     std::string text = TakeString(item, "text");
+    const Json& version = item.contains("version") ? item["version"] : Json(nullptr);
     documents_.erase(uri);
-    const auto [document, inserted] = documents_.try_emplace(uri, uri, std::move(text));
-    Publish(document->second, uri, item.value("version", Json(nullptr)), send);
+    documents_.emplace(
+        uri, OpenDocument{LspDocument(uri, std::move(text), encoding_, max_shown_),
+                          version.is_number_integer() ? std::optional(version.get<std::int64_t>())
+                                                      : std::nullopt});
   } else if (method == "textDocument/didChange") {
-    LspDocument& document = Document(params);
-    Member(params, "contentChanges");
-    Json& changes = params["contentChanges"];
-    // Whole documents only, as the server asks: the last one is the text now.
-    if (!changes.is_array() || changes.empty()) return;
-    document.Replace(TakeString(changes.back(), "text"));
-    const Json& item = Member(params, "textDocument");
-    Publish(document, StringMember(item, "uri"), item.value("version", Json(nullptr)), send);
+    Change(params);
   } else if (method == "textDocument/didClose") {
     const std::string uri = StringMember(Member(params, "textDocument"), "uri");
     documents_.erase(uri);
@@ -223,6 +342,45 @@ void LanguageServer::Notice(const std::string& method, Json& params, const Send&
                     {"method", "textDocument/publishDiagnostics"},
                     {"params", {{"uri", uri}, {"diagnostics", Json::array()}}}});
   }
+}
+
+void LanguageServer::Change(Json& params) {
+  const Json& item = Member(params, "textDocument");
+  const std::string uri = StringMember(item, "uri");
+  const auto found = documents_.find(uri);
+  if (found == documents_.end())
+    throw RpcError(kRequestFailed, Message({"no open document ", uri}));
+  const Json& version = item.contains("version") ? item["version"] : Json(nullptr);
+  const std::optional<std::int64_t> new_version =
+      version.is_number_integer() ? std::optional(version.get<std::int64_t>()) : std::nullopt;
+  Member(params, "contentChanges");
+  Json& changes = params["contentChanges"];
+  if (!changes.is_array()) throw RpcError(kInvalidParams, "'contentChanges' is no list");
+  // Every change is read before any is made: a document is never left half changed.
+  struct Piece {
+    std::optional<std::pair<TextPosition, TextPosition>> range;  // none: the whole text
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  pieces.reserve(changes.size());
+  for (Json& change : changes) {
+    Piece piece;
+    if (change.is_object() && change.contains("range")) {
+      const Json& range = change["range"];
+      piece.range = {PositionOf(Member(range, "start")), PositionOf(Member(range, "end"))};
+    }
+    piece.text = TakeString(change, "text");
+    pieces.push_back(std::move(piece));
+  }
+  LspDocument& document = found->second.document;
+  for (Piece& piece : pieces) {
+    if (piece.range)
+      document.Change(piece.range->first, piece.range->second, piece.text);
+    else
+      document.Replace(std::move(piece.text));
+  }
+  found->second.version = new_version;
+  found->second.changed = true;
 }
 
 }  // namespace sbtool

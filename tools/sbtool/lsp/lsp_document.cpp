@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 
 #include "model/model_record.h"
+#include "sbtool/check/checked_file.h"
 #include "sbtool/format/model_format.h"
 #include "sbtool/format/record_format.h"
 #include "sbtool/report/fix_application.h"
 #include "sbtool/report/fix_json.h"
 #include "sbtool/text/message.h"
+#include "sbtool/text/source_lines.h"
 
 namespace sbtool {
 namespace {
@@ -51,6 +54,14 @@ const Entry* OnLine(const std::vector<Entry>& entries, std::int32_t line) {
   return at != entries.end() && at->line == line ? &*at : nullptr;
 }
 
+// The line (from 1) of a finding for a protocol line, or nothing past the lines a finding
+// can name.
+std::optional<std::int32_t> FindingLine(std::size_t line) {
+  if (line >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    return std::nullopt;
+  return static_cast<std::int32_t>(line + 1);
+}
+
 bool Within(std::size_t column, wire::FieldColumns field) {
   return column >= field.first && column <= field.last();
 }
@@ -86,43 +97,52 @@ std::string PathOfUri(std::string_view uri) {
   return path;
 }
 
-LspDocument::LspDocument(std::string uri, std::string text) : uri_(std::move(uri)) {
-  Replace(std::move(text));
-}
+LspDocument::LspDocument(std::string uri, std::string text, PositionEncoding encoding,
+                         std::size_t max_shown)
+    : uri_(std::move(uri)), text_(std::move(text), encoding), max_shown_(max_shown) {}
 
 void LspDocument::Replace(std::string text) {
-  text_ = std::move(text);
-  lines_ = SplitSourceLines(text_);
-  result_ = CheckModelTextAs(text_, PathOfUri(uri_));
+  text_.Replace(std::move(text));
+  checked_ = false;
+}
+
+void LspDocument::Change(TextPosition start, TextPosition end, std::string_view text) {
+  text_.Change(start, end, text);
+  checked_ = false;
+}
+
+void LspDocument::Check() {
+  if (checked_) return;
+  result_ = CheckModelTextAs(text_.bytes(), PathOfUri(uri_), max_shown_);
+  // The checker makes room for a full-size model; an open document keeps only what it holds.
+  result_.index.points.shrink_to_fit();
+  result_.index.lines.shrink_to_fit();
+  result_.findings.shrink_to_fit();
+  checked_ = true;
 }
 
 Json LspDocument::Range(std::int32_t line, std::size_t first_column, std::size_t end_column) const {
-  const std::int32_t at = std::max(line, 1) - 1;
+  const auto at = static_cast<std::size_t>(std::max(line, 1) - 1);
   const std::size_t first = std::max<std::size_t>(first_column, 1) - 1;
   const std::size_t end = std::max(std::max<std::size_t>(end_column, 1) - 1, first);
-  return {{"start", {{"line", at}, {"character", first}}},
-          {"end", {{"line", at}, {"character", end}}}};
+  return {{"start", {{"line", at}, {"character", text_.Character(at, first)}}},
+          {"end", {{"line", at}, {"character", text_.Character(at, end)}}}};
+}
+
+Json LspDocument::TextEdit(std::int32_t line, std::size_t first_column, std::size_t end_column,
+                           std::string text) const {
+  return {{"range", Range(line, first_column, end_column)}, {"newText", std::move(text)}};
 }
 
 Json LspDocument::LineRange(std::int32_t line) const {
-  const std::size_t index = static_cast<std::size_t>(std::max(line, 1) - 1);
-  const std::size_t length = index < lines_.lines.size() ? lines_.lines[index].size() : 0;
-  return Range(line, 1, length + 1);
+  const auto index = static_cast<std::size_t>(std::max(line, 1) - 1);
+  return Range(line, 1, text_.Line(index).size() + 1);
 }
 
 Json LspDocument::WholeRange() const {
-  // The protocol counts CR, LF and CR LF as line ends, as the loader does; after a Ctrl-Z
-  // it keeps counting.
-  std::size_t line = 0;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text_.size(); ++i) {
-    if (text_[i] != '\r' && text_[i] != '\n') continue;
-    if (text_[i] == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
-    ++line;
-    start = i + 1;
-  }
+  const TextPosition end = text_.End();
   return {{"start", {{"line", 0}, {"character", 0}}},
-          {"end", {{"line", line}, {"character", text_.size() - start}}}};
+          {"end", {{"line", end.line}, {"character", end.character}}}};
 }
 
 Json LspDocument::DiagnosticOf(const Finding& finding) const {
@@ -170,23 +190,24 @@ void AppendText(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// The protocol's Range of one line's columns first..end-1 (from 1), as Range() makes it.
-void AppendRange(std::string& out, std::int32_t line, std::size_t first, std::size_t end) {
+}  // namespace
+
+// The same value as Range(), written as text.
+void LspDocument::AppendRange(std::string& out, std::int32_t line, std::size_t first,
+                              std::size_t end) const {
   const auto at = static_cast<std::size_t>(std::max(line, 1) - 1);
   const std::size_t start = std::max<std::size_t>(first, 1) - 1;
   const std::size_t stop = std::max(std::max<std::size_t>(end, 1) - 1, start);
   out += R"({"start":{"line":)";
   AppendNumber(out, at);
   out += R"(,"character":)";
-  AppendNumber(out, start);
+  AppendNumber(out, text_.Character(at, start));
   out += R"(},"end":{"line":)";
   AppendNumber(out, at);
   out += R"(,"character":)";
-  AppendNumber(out, stop);
+  AppendNumber(out, text_.Character(at, stop));
   out += "}}";
 }
-
-}  // namespace
 
 // The same value as DiagnosticOf, written as text: this is the path of every keystroke.
 void LspDocument::AppendDiagnostic(std::string& out, const Finding& finding) const {
@@ -225,11 +246,24 @@ void LspDocument::AppendDiagnostic(std::string& out, const Finding& finding) con
 }
 
 void LspDocument::AppendDiagnostics(std::string& out) const {
-  out.reserve(out.size() + 512 * result_.findings.size());
+  const std::vector<Finding>& findings = result_.findings;
+  out.reserve(out.size() + 512 * findings.size());
   out += '[';
-  for (std::size_t i = 0; i < result_.findings.size(); ++i) {
+  for (std::size_t i = 0; i < findings.size(); ++i) {
     if (i > 0) out += ',';
-    AppendDiagnostic(out, result_.findings[i]);
+    AppendDiagnostic(out, findings[i]);
+  }
+  // As `check` ends its list: after the last one shown, how many more there are.
+  if (const std::string more = NotShownText(result_.not_shown); !more.empty()) {
+    if (!findings.empty()) out += ',';
+    out += R"({"range":)";
+    AppendRange(out, findings.empty() ? 1 : std::max(findings.back().line, 1), 1, 1);
+    out += R"(,"severity":)";
+    AppendNumber(out, static_cast<std::size_t>(SeverityNumber(
+                          result_.not_shown.warnings > 0 ? Severity::kWarning : Severity::kNote)));
+    out += R"(,"source":"sbtool","message":)";
+    AppendText(out, more);
+    out += '}';
   }
   out += ']';
 }
@@ -243,20 +277,23 @@ Json LspDocument::EditsOf(const Finding& finding) const {
   return edits;
 }
 
-Json LspDocument::CodeActions(std::int32_t first, std::int32_t last) const {
+Json LspDocument::CodeActions(std::size_t first, std::size_t last) const {
   Json actions = Json::array();
-  std::size_t fixable = 0;
+  std::size_t fixable = 0;  // with a certain fix, which "fix all" applies
   for (const Finding& finding : result_.findings) {
     if (finding.fixes.empty()) continue;
-    ++fixable;
-    const std::int32_t line = finding.line - 1;
+    // A guess is offered, never preferred: an editor applies a preferred fix on its own.
+    const bool certain = finding.fixes[0].applicability == Applicability::kCertain;
+    if (certain) ++fixable;
+    if (finding.line < 1) continue;
+    const auto line = static_cast<std::size_t>(finding.line - 1);
     if (line < first || line > last) continue;
-    actions.push_back(
-        {{"title", Message({finding.fixes[0].description, " (", InfoOf(finding.code).id, ")"})},
-         {"kind", "quickfix"},
-         {"diagnostics", Json::array({DiagnosticOf(finding)})},
-         {"isPreferred", true},
-         {"edit", {{"changes", {{uri_, EditsOf(finding)}}}}}});
+    actions.push_back({{"title", Message({finding.fixes[0].description, certain ? "" : " (a guess)",
+                                          " (", InfoOf(finding.code).id, ")"})},
+                       {"kind", "quickfix"},
+                       {"diagnostics", Json::array({DiagnosticOf(finding)})},
+                       {"isPreferred", certain},
+                       {"edit", {{"changes", {{uri_, EditsOf(finding)}}}}}});
   }
   if (fixable > 1)
     actions.push_back(
@@ -264,13 +301,14 @@ Json LspDocument::CodeActions(std::int32_t first, std::int32_t last) const {
          {"kind", "source.fixAll"},
          {"edit",
           {{"changes",
-            {{uri_, Json::array({{{"range", WholeRange()},
-                                  {"newText", ApplyFixes(text_, result_.findings)}}})}}}}}});
+            {{uri_,
+              Json::array({{{"range", WholeRange()},
+                            {"newText", ApplyFixes(text_.bytes(), result_.findings).text}}})}}}}}});
   return actions;
 }
 
 std::optional<Json> LspDocument::Formatting(std::string& error) const {
-  const FormattedFile formatted = FormatModelText(text_);
+  const FormattedFile formatted = FormatModelText(text_.bytes());
   if (formatted.Failed()) {
     for (const FileFormatMessage& entry : formatted.messages)
       if (entry.message.severity == FormatMessage::Severity::kError) {
@@ -279,43 +317,48 @@ std::optional<Json> LspDocument::Formatting(std::string& error) const {
       }
     return std::nullopt;
   }
-  if (formatted.text == text_) return Json::array();
+  if (formatted.text == text_.bytes()) return Json::array();
   return Json::array({{{"range", WholeRange()}, {"newText", formatted.text}}});
 }
 
-std::optional<Json> LspDocument::RangeFormatting(std::int32_t first, std::int32_t last,
+std::optional<Json> LspDocument::RangeFormatting(std::size_t first, std::size_t last,
                                                  std::string& error) const {
   Json edits = Json::array();
-  for (std::int32_t at = std::max(first, 0);
-       at <= last && static_cast<std::size_t>(at) < lines_.lines.size(); ++at) {
-    const std::string_view line = lines_.lines[static_cast<std::size_t>(at)];
+  // The lines as the loader reads them: up to a Ctrl-Z, where the protocol's lines are the same.
+  const SourceLines lines = SplitSourceLines(text_.bytes());
+  for (std::size_t at = first; at <= last && at < lines.lines.size(); ++at) {
+    const std::string_view line = lines.lines[at];
     const std::optional<FormattedRecord> record = FormatRecord(line);
     if (!record) continue;
+    const auto number = static_cast<std::int32_t>(at + 1);
     for (const FormatMessage& message : record->messages)
       if (message.severity == FormatMessage::Severity::kError) {
-        error = Message({"line ", std::to_string(at + 1), ": ", message.message});
+        error = Message({"line ", std::to_string(number), ": ", message.message});
         return std::nullopt;
       }
     if (record->text != line)
-      edits.push_back({{"range", LineRange(at + 1)}, {"newText", record->text}});
+      edits.push_back({{"range", LineRange(number)}, {"newText", record->text}});
   }
   return edits;
 }
 
-std::optional<std::size_t> LspDocument::PointAt(const Json& position) const {
-  const std::int32_t line = position.value("line", -1) + 1;
-  const std::size_t column = position.value("character", std::size_t{0}) + 1;
+std::optional<std::size_t> LspDocument::PointAt(TextPosition position) const {
+  const std::optional<std::int32_t> line = FindingLine(position.line);
+  if (!line) return std::nullopt;
+  const std::size_t column = text_.ByteColumn(position.line, position.character) + 1;
   const auto& points = result_.index.points;
-  if (const ModelIndex::Point* point = OnLine(points, line))
+  if (const ModelIndex::Point* point = OnLine(points, *line))
     return static_cast<std::size_t>(point - points.data());
-  if (const ModelIndex::Line* record = OnLine(result_.index.lines, line))
+  if (const ModelIndex::Line* record = OnLine(result_.index.lines, *line))
     return record->ends[EndAt(column)];
   return std::nullopt;
 }
 
-Json LspDocument::Hover(const Json& position) const {
-  const std::int32_t line = position.value("line", -1) + 1;
-  const std::size_t column = position.value("character", std::size_t{0}) + 1;
+Json LspDocument::Hover(TextPosition position) const {
+  const std::optional<std::int32_t> found_line = FindingLine(position.line);
+  if (!found_line) return nullptr;
+  const std::int32_t line = *found_line;
+  const std::size_t column = text_.ByteColumn(position.line, position.character) + 1;
   const auto& points = result_.index.points;
   std::string text;
   if (const ModelIndex::Point* point = OnLine(points, line)) {
@@ -347,7 +390,7 @@ Json LspDocument::Hover(const Json& position) const {
   return {{"contents", {{"kind", "plaintext"}, {"value", text}}}};
 }
 
-Json LspDocument::Definition(const Json& position) const {
+Json LspDocument::Definition(TextPosition position) const {
   const std::optional<std::size_t> index = PointAt(position);
   if (!index) return nullptr;
   const ModelIndex::Point& point = result_.index.points[*index];
@@ -356,7 +399,7 @@ Json LspDocument::Definition(const Json& position) const {
                           wire::kPointNumberColumns.last() + 1)}};
 }
 
-Json LspDocument::References(const Json& position, bool include_declaration) const {
+Json LspDocument::References(TextPosition position, bool include_declaration) const {
   Json locations = Json::array();
   const std::optional<std::size_t> index = PointAt(position);
   if (!index) return locations;
@@ -386,6 +429,32 @@ Json LspDocument::Symbols() const {
         {"range", WholeRange()},
         {"selectionRange", start},
         {"children", std::move(points)}}});
+}
+
+}  // namespace sbtool
+
+namespace sbtool {
+
+Json LspDocument::FoldingRanges() const {
+  // Records of one kind in a row, whatever lies between them, up to a record of the other.
+  std::vector<std::pair<std::int32_t, bool>> records;  // line, is a Point
+  records.reserve(result_.index.points.size() + result_.index.lines.size());
+  for (const ModelIndex::Point& point : result_.index.points)
+    records.emplace_back(point.line, true);
+  for (const ModelIndex::Line& line : result_.index.lines) records.emplace_back(line.line, false);
+  std::sort(records.begin(), records.end());
+  Json ranges = Json::array();
+  const auto fold = [&ranges](std::int32_t first, std::int32_t last) {
+    if (last > first)
+      ranges.push_back({{"startLine", first - 1}, {"endLine", last - 1}, {"kind", "region"}});
+  };
+  for (std::size_t i = 0; i < records.size();) {
+    std::size_t j = i;
+    while (j + 1 < records.size() && records[j + 1].second == records[i].second) ++j;
+    fold(records[i].first, records[j].first);
+    i = j + 1;
+  }
+  return ranges;
 }
 
 }  // namespace sbtool

@@ -96,8 +96,8 @@ int OpenResolvedBeneath(int folder_fd, const fs::path& folder, const std::string
 
 }  // namespace
 
-FolderIoSystem::FolderIoSystem(const fs::path& folder, RefusalSink refused)
-    : folder_(folder), refused_(std::move(refused)) {
+FolderIoSystem::FolderIoSystem(const fs::path& folder, RefusalSink refused, OpenedSink opened)
+    : folder_(folder), refused_(std::move(refused)), opened_(std::move(opened)) {
   folder_fd_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
@@ -160,6 +160,7 @@ Assimp::IOStream* FolderIoSystem::Open(const char* file, const char* mode) {
   }
   struct stat info {};
   ::fstat(fd, &info);
+  opened_(folder_ / file);
   return new FileStream(fd, static_cast<std::size_t>(info.st_size));
 }
 

@@ -16,8 +16,10 @@ namespace sbtool {
 class FolderIoSystem : public Assimp::IOSystem {
  public:
   using RefusalSink = std::function<void(const std::string& reason)>;
+  // Told of every file opened, as the folder's path joined with the name asked for.
+  using OpenedSink = std::function<void(const std::filesystem::path& file)>;
 
-  FolderIoSystem(const std::filesystem::path& folder, RefusalSink refused);
+  FolderIoSystem(const std::filesystem::path& folder, RefusalSink refused, OpenedSink opened);
   ~FolderIoSystem() override;
   FolderIoSystem(const FolderIoSystem&) = delete;
   FolderIoSystem& operator=(const FolderIoSystem&) = delete;
@@ -38,6 +40,7 @@ class FolderIoSystem : public Assimp::IOSystem {
   int folder_fd_ = -1;
   std::filesystem::path folder_;
   RefusalSink refused_;
+  OpenedSink opened_;
 };
 
 }  // namespace sbtool

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "sbtool/mesh/obj_as_stored.h"
 #include "sbtool/text/message.h"
 
 namespace sbtool {
@@ -16,8 +17,7 @@ std::string_view SkipBlanks(std::string_view text) {
 }
 
 bool StartsWithByteOrderMark(std::string_view head) {
-  return head.starts_with("\xEF\xBB\xBF") || head.starts_with("\xFF\xFE") ||
-         head.starts_with("\xFE\xFF");
+  return head.starts_with("\xEF\xBB\xBF") || StartsAsUtf16(head);
 }
 
 // OBJ has no signature: a text file (a UTF-16 one starts with its byte order mark).
@@ -77,8 +77,9 @@ constexpr std::array<std::string_view, 1> kGltf = {".gltf"};
 constexpr std::array<std::string_view, 1> kGlb = {".glb"};
 
 constexpr std::array kFormats = {
-    MeshFormat{"OBJ", kObj, IsObj, "text"},
-    MeshFormat{"STL", kStl, IsStl, "\"solid\", or a binary STL's size for its triangle count"},
+    MeshFormat{"OBJ", kObj, IsObj, "text", MeshFormat::Vertices::kPerCorner, ReadObjAsStored},
+    MeshFormat{"STL", kStl, IsStl, "\"solid\", or a binary STL's size for its triangle count",
+               MeshFormat::Vertices::kPerCorner},
     MeshFormat{"PLY", kPly, IsPly, "\"ply\" on the first line and a header ending in end_header"},
     MeshFormat{"OFF", kOff, IsOff, "\"OFF\" (or COFF, NOFF, STOFF...) as its first word"},
     MeshFormat{"glTF", kGltf, IsGltf, "a JSON object"},
@@ -92,6 +93,10 @@ std::string LowerCase(std::string text) {
 }
 
 }  // namespace
+
+bool StartsAsUtf16(std::string_view head) {
+  return head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF");
+}
 
 std::span<const MeshFormat> MeshFormats() {
   return kFormats;
@@ -120,8 +125,14 @@ const MeshFormat* MeshFormatOf(const std::string& path, std::string_view head,
         format.extensions.end())
       continue;
     if (format.starts_right(head, file_size)) return &format;
+    // A start that may go on past what was looked at (a PLY header) says where the look ended.
+    const std::string within =
+        file_size > head.size()
+            ? Message({" within its first ", std::to_string(kMeshHeadBytes / 1024),
+                       " KiB, all of it that import looks at"})
+            : "";
     error = Message({"it is named as ", format.name, " but does not start as ", format.name,
-                     " does (", format.expected_start, ")"});
+                     " does (", format.expected_start, ")", within});
     return nullptr;
   }
   error =

@@ -31,7 +31,7 @@ void TurnToYUp(Mesh& mesh) {
 }  // namespace
 
 ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
-  MeshRead read = ReadMeshApart(path, options.reader_limits);
+  MeshRead read = ReadMeshApart(path, options.reader_limits, options.as_is);
   ImportResult result;
   if (read.mesh) {
     result = ModelOfMesh(std::move(*read.mesh), path, options);
@@ -39,6 +39,7 @@ ImportResult ImportMesh(const std::string& path, const ImportOptions& options) {
     result.error = std::move(read.error);
   }
   result.reader_messages = std::move(read.messages);
+  result.files_read = std::move(read.files_read);
   return result;
 }
 

@@ -34,6 +34,8 @@ struct ImportResult {
   std::string text;   // the model file
   // What the import library said while it read the mesh ("warning: ...", "error: ...").
   std::vector<std::string> reader_messages;
+  // Every file the reader opened, the mesh's own included.
+  std::vector<std::string> files_read;
   std::size_t points = 0;
   std::size_t lines = 0;
   // The edges of the mesh as read (with the feature angle), and the points they use.

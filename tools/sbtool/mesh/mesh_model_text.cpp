@@ -41,11 +41,6 @@ std::string FixedText(std::int64_t value, int decimals) {
   return fixed;
 }
 
-// Point numbers 1..999 first, then 0 and -1..-99.
-int PointNumber(std::size_t slot) {
-  return slot < 999 ? static_cast<int>(slot) + 1 : 999 - static_cast<int>(slot);
-}
-
 // Places, scales and turns the used positions, each as fixed-point numbers.
 class Placer {
  public:
@@ -111,6 +106,10 @@ std::string Record(std::initializer_list<std::string_view> words) {
 }
 
 }  // namespace
+
+int PointNumber(std::size_t slot) {
+  return slot < 999 ? static_cast<int>(slot) + 1 : 999 - static_cast<int>(slot);
+}
 
 MeshModelText WriteMeshModel(const Mesh& mesh, const std::vector<MeshEdge>& edges, double radius) {
   const std::vector<std::uint32_t> used = UsedPositions(edges, mesh.positions.size());

@@ -10,6 +10,10 @@ namespace sbtool {
 
 // Three columns number -99..999: that many points can be told apart by a Line record.
 inline constexpr std::size_t kMaxAddressablePoints = 1099;
+// The number of the model's `slot`-th point (from 0) when every point has a number of its
+// own: 1..999 first, then 0 and -1..-99.
+int PointNumber(std::size_t slot);
+
 // The largest radius whose coordinates still fit 7 columns ("-99999").
 inline constexpr double kMaxImportRadius = 99999;
 

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <set>
@@ -55,12 +57,20 @@ bool IsFinite(const aiVector3D& v) {
 }
 
 // Adds the faces of `source`, each without repeated corners; a face left with fewer than two
-// corners is dropped. False for a position that is no finite number or an index out of range.
-bool AddMesh(const aiMesh& source, PositionWelder& welder, Mesh& mesh) {
+// corners is dropped. With no `welder`, every vertex is a position of its own and a line
+// (a face of two corners) stays as it is, to itself too. False for a position that is no
+// finite number or an index out of range.
+bool AddMesh(const aiMesh& source, PositionWelder* welder, Mesh& mesh) {
   std::vector<std::uint32_t> index_of(source.mNumVertices);
   for (unsigned i = 0; i < source.mNumVertices; ++i) {
-    if (!IsFinite(source.mVertices[i])) return false;
-    index_of[i] = welder.IndexOf(source.mVertices[i]);
+    const aiVector3D& v = source.mVertices[i];
+    if (!IsFinite(v)) return false;
+    if (welder != nullptr) {
+      index_of[i] = welder->IndexOf(v);
+    } else {
+      index_of[i] = static_cast<std::uint32_t>(mesh.positions.size());
+      mesh.positions.push_back({v.x, v.y, v.z});
+    }
   }
   for (unsigned f = 0; f < source.mNumFaces; ++f) {
     const aiFace& face = source.mFaces[f];
@@ -69,9 +79,35 @@ bool AddMesh(const aiMesh& source, PositionWelder& welder, Mesh& mesh) {
       if (face.mIndices[k] >= source.mNumVertices) return false;
       mesh.indices.push_back(index_of[face.mIndices[k]]);
     }
-    EndFace(mesh, start);
+    if (welder == nullptr && face.mNumIndices == 2) {
+      mesh.face_sizes.push_back(2);
+    } else {
+      EndFace(mesh, start);
+    }
   }
   return true;
+}
+
+// The mesh file's own reader of its vertices as stored.
+MeshRead ReadAsStored(const std::string& path, const MeshFormat& format) {
+  MeshRead read;
+  read.files_read.push_back(path);
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) {
+    read.error = CannotRead(path, "it cannot be read");
+    return read;
+  }
+  std::string error;
+  std::optional<Mesh> mesh = format.read_as_stored(text, error);
+  if (!mesh) {
+    read.error = CannotRead(path, error);
+  } else if (mesh->positions.empty()) {
+    read.error = CannotRead(path, "it holds no mesh that import can read");
+  } else {
+    read.mesh = std::move(mesh);
+  }
+  return read;
 }
 
 // An importer that reads none of `format`'s file name endings is of no use here, and
@@ -93,13 +129,25 @@ std::vector<std::unique_ptr<Assimp::BaseImporter>> KeepOnlyReadersOf(Assimp::Imp
   return removed;
 }
 
+// The library's error, unless it is its check that a scene holds a mesh, which is said in
+// words of this tool: a file the reader made nothing of.
+std::string WhyNoScene(std::string_view error) {
+  if (error.find("mNumMeshes is 0") != std::string_view::npos)
+    return "it holds no mesh that import can read";
+  return std::string(error);
+}
+
 }  // namespace
 
 std::string CannotRead(const std::string& path, std::string_view why) {
   return Message({"cannot read ", path, ": ", why});
 }
 
-MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
+MeshRead ReadMesh(const std::string& path, const MeshFormat& format, bool as_stored) {
+  const bool per_corner = format.vertices == MeshFormat::Vertices::kPerCorner;
+  if (as_stored && per_corner && format.read_as_stored != nullptr)
+    return ReadAsStored(path, format);
+  const bool weld = !as_stored || per_corner;
   MeshRead read;
   ImportLog log;
   // The folder is the one the mesh really is in: the user named the mesh, links and all.
@@ -112,10 +160,12 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   // file of the same name it finds instead).
   std::string refusal;
   // The importer owns its file system and deletes it.
-  auto* io = new FolderIoSystem(file.has_parent_path() ? file.parent_path() : ".",
-                                [&refusal](const std::string& reason) {
-                                  if (refusal.empty()) refusal = reason;
-                                });
+  auto* io = new FolderIoSystem(
+      file.has_parent_path() ? file.parent_path() : ".",
+      [&refusal](const std::string& reason) {
+        if (refusal.empty()) refusal = reason;
+      },
+      [&read](const std::filesystem::path& opened) { read.files_read.push_back(opened.string()); });
   importer.SetIOHandler(io);
   const aiScene* scene = nullptr;
   try {
@@ -133,8 +183,8 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   read.messages = log.Messages();
   if (!refusal.empty()) read.error = CannotRead(path, refusal);
   if (read.error.empty() && scene == nullptr)
-    read.error =
-        CannotRead(path, io->ok() ? importer.GetErrorString() : "its folder cannot be opened");
+    read.error = CannotRead(
+        path, io->ok() ? WhyNoScene(importer.GetErrorString()) : "its folder cannot be opened");
   if (!read.error.empty()) {
     // The error that ended the read is said once, as the error.
     std::erase_if(read.messages, [&](const std::string& message) {
@@ -145,14 +195,14 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format) {
   Mesh mesh;
   PositionWelder welder(mesh);
   for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-    if (!AddMesh(*scene->mMeshes[m], welder, mesh)) {
+    if (!AddMesh(*scene->mMeshes[m], weld ? &welder : nullptr, mesh)) {
       read.error = CannotRead(path,
                               "a vertex position is not a finite number, or a face names a vertex "
                               "that is not there");
       return read;
     }
   }
-  if (mesh.face_sizes.empty()) {
+  if (mesh.face_sizes.empty() && (weld || mesh.positions.empty())) {
     read.error = Message({path, ": the mesh has no faces or lines"});
     return read;
   }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -24,13 +26,15 @@ namespace {
 constexpr std::size_t kMib = 1024 * 1024;
 // The child's exit status when sbtool itself is out of memory.
 constexpr int kOutOfMemoryStatus = 3;
+// The child's exit status when its stack ran out.
+constexpr int kStackOverflowStatus = 4;
 
 std::string ReaderFailure(const std::string& path, std::string_view why) {
   return CannotRead(path, Message({"the mesh reader failed (", why, ")"}));
 }
 
-// The child's answer on the pipe: the error, the messages, then the mesh if there is one,
-// each a length and its bytes.
+// The child's answer on the pipe: the error, the messages, the files read, then the mesh if
+// there is one, each a length and its bytes.
 class Encoder {
  public:
   void Size(std::uint64_t n) { Bytes(&n, sizeof n); }
@@ -87,6 +91,8 @@ std::string Encode(const MeshRead& read) {
   out.Text(read.error);
   out.Size(read.messages.size());
   for (const std::string& message : read.messages) out.Text(message);
+  out.Size(read.files_read.size());
+  for (const std::string& file : read.files_read) out.Text(file);
   out.Size(read.mesh ? 1 : 0);
   if (read.mesh) {
     out.Vector(read.mesh->positions);
@@ -103,6 +109,10 @@ bool Decode(std::string_view bytes, MeshRead& read) {
   read.messages.resize(count);
   for (std::string& message : read.messages)
     if (!in.Text(message)) return false;
+  if (!in.Size(count) || count > bytes.size()) return false;
+  read.files_read.resize(count);
+  for (std::string& file : read.files_read)
+    if (!in.Text(file)) return false;
   std::uint64_t has_mesh = 0;
   if (!in.Size(has_mesh)) return false;
   if (has_mesh == 1) {
@@ -125,9 +135,52 @@ rlim_t Limit(int resource, rlim_t soft, rlim_t hard) {
   return limit.rlim_cur;
 }
 
+// What the fault handler needs to tell a stack that ran out from any other fault. A handler is
+// given no context, so this lives at the start of the signal stack it runs on, where it finds
+// it through sigaltstack.
+struct StackBounds {
+  std::uintptr_t top = 0;    // an address near the top of the child's stack
+  std::uintptr_t depth = 0;  // how far below it a fault is one of the stack running out
+};
+
+void OnFault(int, siginfo_t* info, void*) {
+  stack_t signal_stack{};
+  if (::sigaltstack(nullptr, &signal_stack) == 0 && signal_stack.ss_sp != nullptr) {
+    const auto* bounds = static_cast<const StackBounds*>(signal_stack.ss_sp);
+    const auto address = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    if (address < bounds->top && bounds->top - address <= bounds->depth)
+      ::_exit(kStackOverflowStatus);
+  }
+  // Any other fault: the handler is gone (SA_RESETHAND), and the fault, met again as the
+  // instruction runs again, ends the child as a crash.
+}
+
+// Limits the stack to `stack_bytes` and has a fault past its end end the child with
+// kStackOverflowStatus. The handler runs on a stack of its own, since the one that ran out
+// has no room left.
+void TellStackOverflow(std::size_t stack_bytes) {
+  constexpr std::size_t kSignalStackBytes = 64 * 1024;
+  // Below the stack's lowest page, the kernel keeps a gap of 1 MiB that no mapping takes.
+  constexpr std::size_t kGuardGapBytes = 1024 * 1024;
+  void* memory = ::mmap(nullptr, kSignalStackBytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+  const int here = 0;
+  new (memory) StackBounds{reinterpret_cast<std::uintptr_t>(&here), stack_bytes + kGuardGapBytes};
+  stack_t signal_stack{};
+  signal_stack.ss_sp = memory;
+  signal_stack.ss_size = kSignalStackBytes;
+  if (::sigaltstack(&signal_stack, nullptr) != 0) return;
+  struct sigaction action {};
+  action.sa_sigaction = OnFault;
+  action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGSEGV, &action, nullptr);
+}
+
 // The child: limits first, then the read; the answer goes to `fd`. Never returns.
 [[noreturn]] void ReadInChild(const std::string& path, const MeshFormat& format,
-                              const ReaderLimits& limits, pid_t parent, int fd) {
+                              const ReaderLimits& limits, bool as_stored, pid_t parent, int fd) {
   // Ended with its parent however that ends (a check closes the race with an early end).
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(1);
@@ -144,9 +197,12 @@ rlim_t Limit(int resource, rlim_t soft, rlim_t hard) {
   Limit(RLIMIT_CPU, limits.seconds, limits.seconds + 1);
   Limit(RLIMIT_NOFILE, ReaderLimits::kOpenFiles, ReaderLimits::kOpenFiles);
   Limit(RLIMIT_CORE, 0, 0);
+  rlimit stack_given{};
+  ::getrlimit(RLIMIT_STACK, &stack_given);
+  TellStackOverflow(Limit(RLIMIT_STACK, ReaderLimits::kStackMib * kMib, stack_given.rlim_max));
   std::string answer;
   try {
-    answer = Encode(ReadMesh(path, format));
+    answer = Encode(ReadMesh(path, format, as_stored));
   } catch (const std::bad_alloc&) {
     // Under a limit of the user's (or none), sbtool itself is out of memory, and reports it as
     // anywhere else; under ours, the mesh asked for too much.
@@ -217,7 +273,7 @@ bool ReadAnswer(int fd, std::chrono::steady_clock::time_point deadline, std::str
 
 }  // namespace
 
-MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
+MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool as_stored) {
   MeshRead read;
   std::string head;
   std::size_t size = 0;
@@ -238,7 +294,7 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
   if (child < 0 && errno == ENOMEM) throw std::bad_alloc();
   if (child == 0) {
     ::close(fds[0]);
-    ReadInChild(path, *format, limits, parent, fds[1]);
+    ReadInChild(path, *format, limits, as_stored, parent, fds[1]);
   }
   ::close(fds[1]);
   if (child < 0) {
@@ -260,6 +316,12 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
     return read;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kOutOfMemoryStatus) throw std::bad_alloc();
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kStackOverflowStatus) {
+    read.error =
+        CannotRead(path, Message({"it nests too deeply for the mesh reader, which ran out of its ",
+                                  std::to_string(ReaderLimits::kStackMib), " MiB of stack"}));
+    return read;
+  }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     read.error = ReaderFailure(path, Ending(status, limits));
     return read;
@@ -268,6 +330,11 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits) {
     read = MeshRead{};
     read.error = ReaderFailure(path, "its answer was cut short");
   }
+  // The readers take 8-bit text only: where a text format's file is UTF-16, that is why.
+  if (!read.mesh && StartsAsUtf16(head))
+    read.error = CannotRead(
+        path, Message({"it holds no mesh that import can read: it is UTF-16 text, and the ",
+                       format->name, " reader reads 8-bit text (save it as UTF-8)"}));
   return read;
 }
 

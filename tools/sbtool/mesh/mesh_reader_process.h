@@ -30,6 +30,9 @@ struct ReaderLimits {
   static constexpr unsigned kDefaultSeconds = 60;
   // The library opens the mesh and the few files it names (buffers, materials).
   static constexpr unsigned kOpenFiles = 64;
+  // The reader's stack, which a file that nests deeply (a glTF's nodes) runs out of: a known
+  // size, so that running out is told from any other crash and said as what it is.
+  static constexpr std::size_t kStackMib = 8;
 
   std::size_t memory_mib = kDefaultMemoryMib;  // address space
   unsigned seconds = kDefaultSeconds;          // both processor and wall-clock time
@@ -42,6 +45,7 @@ struct ReaderLimits {
 // or breaks a limit gives "cannot read PATH: the mesh reader failed (why)". Out of memory under
 // a limit that is not the reader's own (the user's ulimit) is sbtool's, thrown as
 // std::bad_alloc for the command's edge. A signal that ends this process ends the child too.
-MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits);
+// `as_stored` as for ReadMesh.
+MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool as_stored = false);
 
 }  // namespace sbtool

@@ -70,12 +70,8 @@ std::string WriteObj(const wire::WireModel& model, std::string_view name) {
     AppendReal(out, z);
     out += '\n';
   }
-  // A point element for each point keeps the points no line uses, and their order.
-  for (std::size_t i = 1; i <= geometry.points.size(); ++i) {
-    out += "p ";
-    AppendIndex(out, i);
-    out += '\n';
-  }
+  // No point elements: viewers draw them as blobs. A point no line uses stays a vertex of its
+  // own, which programs that read only what elements use leave out.
   for (const auto& [from, to] : geometry.lines) {
     out += "l ";
     AppendIndex(out, from + 1);
@@ -86,17 +82,17 @@ std::string WriteObj(const wire::WireModel& model, std::string_view name) {
   return out;
 }
 
-// The lines twice: as edges, PLY's own element for them, and as faces of two corners, which
-// readers that know no edges (the import library among them) take for lines.
+// The lines once, as faces of two corners: the import library and Blender read them as lines,
+// where PLY's edge element is read by neither the library nor some viewers, and a file with
+// both (each line twice) crashes others.
 std::string WritePly(const wire::WireModel& model, std::string_view name) {
   const Geometry geometry = GeometryOf(model);
-  const std::string lines = std::to_string(geometry.lines.size());
   std::string out = Message({"ply\nformat ascii 1.0\ncomment ", Heading(name, geometry),
                              "\nelement vertex ", std::to_string(geometry.points.size()),
                              "\nproperty float x\nproperty float y\nproperty float z\n"
-                             "element edge ",
-                             lines, "\nproperty int vertex1\nproperty int vertex2\nelement face ",
-                             lines, "\nproperty list uchar int vertex_indices\nend_header\n"});
+                             "element face ",
+                             std::to_string(geometry.lines.size()),
+                             "\nproperty list uchar int vertex_indices\nend_header\n"});
   for (const auto& point : geometry.points) {
     for (std::size_t i = 0; i < 3; ++i) {
       if (i > 0) out += ' ';
@@ -104,14 +100,13 @@ std::string WritePly(const wire::WireModel& model, std::string_view name) {
     }
     out += '\n';
   }
-  for (const std::string_view prefix : {"", "2 "})
-    for (const auto& [from, to] : geometry.lines) {
-      out += prefix;
-      AppendIndex(out, from);
-      out += ' ';
-      AppendIndex(out, to);
-      out += '\n';
-    }
+  for (const auto& [from, to] : geometry.lines) {
+    out += "2 ";
+    AppendIndex(out, from);
+    out += ' ';
+    AppendIndex(out, to);
+    out += '\n';
+  }
   return out;
 }
 
@@ -197,8 +192,7 @@ std::string WriteGltf(const wire::WireModel& model, std::string_view name) {
 constexpr std::array kFormats = {
     ExportFormat{".obj", "OBJ, the points and `l` line elements", WriteObj},
     ExportFormat{".gltf", "glTF 2.0, one LINES primitive, its data inside the file", WriteGltf},
-    ExportFormat{".ply", "PLY (ASCII), vertices and edges (and the edges as two-corner faces)",
-                 WritePly},
+    ExportFormat{".ply", "PLY (ASCII), the points and the lines as two-corner faces", WritePly},
 };
 
 }  // namespace

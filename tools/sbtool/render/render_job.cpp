@@ -9,6 +9,7 @@
 #include "demo/scene.h"
 #include "model/model_file_name.h"
 #include "platform/dos/find_file.h"
+#include "platform/dos/run_error_meaning.h"
 #include "platform/files/atomic_output.h"
 #include "sbtool/frames/frame_source.h"
 #include "sbtool/frames/svg_picture.h"
@@ -80,9 +81,17 @@ wire::WriteStatus WriteGifAnimation(const RenderJob& job) {
 }
 
 int RunRenderJob(RenderJob job) {
-  if (IsStandardInput(job.model) && ReadStandardInput(job.standard_input).Failed()) {
-    std::fprintf(stderr, "sbtool render: cannot read standard input: %s\n", std::strerror(errno));
-    return kExitCannotWrite;
+  if (IsStandardInput(job.model)) {
+    const StandardInputStatus read = ReadStandardInput(job.standard_input);
+    if (read.error.Failed()) {
+      std::fprintf(stderr, "sbtool render: cannot read standard input: %s\n",
+                   std::string(wire::RunErrorMeaning(read.error.code)).c_str());
+      return kExitCannotWrite;
+    }
+    if (read.too_large) {
+      std::fprintf(stderr, "sbtool render: %s\n", StandardInputTooLargeText().c_str());
+      return kExitCannotWrite;
+    }
   }
   const wire::WriteStatus status = job.format->write(job);
   if (status.ok()) return 0;

@@ -3,14 +3,26 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sbtool/check/finding.h"
 
 namespace sbtool {
 
-// `bytes` with the edits of every fix of `findings` made. An edit that overlaps one made
-// before it, or reaches beyond its line, is left out, so that each fix stays whole or absent
-// as the author's tools expect of compilers' fix-its.
-std::string ApplyFixes(std::string_view bytes, std::span<const Finding> findings);
+// A fix that ApplyFixes made, and the finding it mends.
+struct AppliedFix {
+  const Finding* finding = nullptr;
+  const Fix* fix = nullptr;
+};
+
+struct FixedText {
+  std::string text;
+  std::vector<AppliedFix> applied;  // in the order of the findings
+};
+
+// `bytes` with the certain fixes of `findings` made (guesses are only offered: an author
+// applies them one by one). A fix whose edits overlap one made before it, or reach beyond
+// their line, is left out whole, as the author's tools expect of compilers' fix-its.
+FixedText ApplyFixes(std::string_view bytes, std::span<const Finding> findings);
 
 }  // namespace sbtool

@@ -13,7 +13,9 @@ Json FixesJson(const Finding& finding) {
                        {"column", edit.column},
                        {"length", edit.length},
                        {"replacement", edit.replacement}});
-    fixes.push_back({{"description", fix.description}, {"edits", std::move(edits)}});
+    fixes.push_back({{"description", fix.description},
+                     {"applicability", NameOf(fix.applicability)},
+                     {"edits", std::move(edits)}});
   }
   return fixes;
 }
@@ -28,10 +30,12 @@ Json SarifFixes(const std::string& uri, const Finding& finding) {
                                 {"startColumn", edit.column},
                                 {"endColumn", edit.column + edit.length}}},
                               {"insertedContent", {{"text", edit.replacement}}}});
+    // SARIF has no word for how sure a fix is: a property bag carries it.
     fixes.push_back(
         {{"description", {{"text", fix.description}}},
          {"artifactChanges", Json::array({{{"artifactLocation", {{"uri", uri}}},
-                                           {"replacements", std::move(replacements)}}})}});
+                                           {"replacements", std::move(replacements)}}})},
+         {"properties", {{"applicability", NameOf(fix.applicability)}}}});
   }
   return fixes;
 }

@@ -106,6 +106,8 @@ class Printer {
     AppendPrintable(out_, edit.replacement);
     Paint(kReset);
     out_ += '\n';
+    if (finding.fixes[0].applicability == Applicability::kGuess)
+      out_ += "= a guess, which `sbtool check --fix` leaves to you\n";
   }
 
   void Text(std::string_view text) { out_ += text; }

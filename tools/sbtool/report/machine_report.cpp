@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "sbtool/report/fix_json.h"
 #include "sbtool/text/message.h"
@@ -108,51 +109,79 @@ Json SarifRules() {
   return rules;
 }
 
-}  // namespace
-
-// One object per line, written as it is made: the report of many files is never held whole.
-void JsonReport(std::span<const CheckedFile> files, const ReportSink& sink) {
-  constexpr std::size_t kChunkBytes = 64 * 1024;
-  std::string out = "[";
-  const char* separator = "\n";
-  for (const CheckedFile& file : files) {
-    for (const Finding& finding : file.findings) {
-      out += separator;
-      separator = ",\n";
-      out += "  ";
-      out += Dumped(JsonFinding(file.name, finding));
-      if (out.size() >= kChunkBytes) {
-        sink(out);
-        out.clear();
-      }
-    }
-  }
-  out += *separator == '\n' ? "]\n" : "\n]\n";
-  sink(out);
+// The count of what --max-diagnostics left out, as a diagnostic of the file as a whole.
+Json JsonNotShown(const std::string& file, const std::string& text) {
+  return {{"file", file},          {"line", nullptr},        {"column", nullptr},
+          {"end_column", nullptr}, {"severity", "note"},     {"code", nullptr},
+          {"message", text},       {"notes", Json::array()}, {"fixes", Json::array()}};
 }
 
-std::string SarifReport(std::span<const CheckedFile> files) {
-  Json results = Json::array();
-  // What was left out, as a note from the tool rather than a result.
-  Json notifications = Json::array();
-  for (const CheckedFile& file : files) {
-    for (const Finding& finding : file.findings) results.push_back(SarifResult(file.name, finding));
-    if (const std::string more = NotShownText(file); !more.empty()) {
-      notifications.push_back({{"level", "note"},
-                               {"message", {{"text", Message({file.name, ": ", more})}}},
-                               {"locations", Json::array({SarifLocation(file.name, 0, 0, 0)})}});
+// What comes before the first diagnostic. SARIF's run has its other members before its
+// results, so that each result can be written when it is found; the notifications close it.
+std::string Opening(MachineReport::Format format) {
+  if (format == MachineReport::Format::kJson) return std::string(1, '[');
+  const Json tool = {{"driver", {{"name", "sbtool"}, {"rules", SarifRules()}}}};
+  return Message({"{\n  \"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\",\n",
+                  "  \"version\": \"2.1.0\",\n  \"runs\": [\n    {\n      \"tool\": ", Dumped(tool),
+                  ",\n      \"results\": ["});
+}
+
+}  // namespace
+
+MachineReport::MachineReport(Format format, ReportSink sink)
+    : format_(format), sink_(std::move(sink)), out_(Opening(format)) {}
+
+void MachineReport::Add(const CheckedFile& file) {
+  const auto item = [this](const Json& value) {
+    out_ += separator_;
+    separator_ = ",\n";
+    out_ += format_ == Format::kJson ? "  " : "        ";
+    out_ += Dumped(value);
+    Send();
+  };
+  for (const Finding& finding : file.findings)
+    item(format_ == Format::kJson ? JsonFinding(file.name, finding)
+                                  : SarifResult(file.name, finding));
+  const std::string more = NotShownText(file);
+  if (more.empty()) return;
+  if (format_ == Format::kJson) {
+    item(JsonNotShown(file.name, more));
+    return;
+  }
+  const Json notification = {{"level", "note"},
+                             {"message", {{"text", Message({file.name, ": ", more})}}},
+                             {"locations", Json::array({SarifLocation(file.name, 0, 0, 0)})}};
+  notifications_ += notifications_.empty() ? "\n          " : ",\n          ";
+  notifications_ += Dumped(notification);
+}
+
+void MachineReport::Finish() {
+  const bool empty = *separator_ == '\n';
+  if (format_ == Format::kJson) {
+    out_ += empty ? "]\n" : "\n]\n";
+  } else {
+    out_ += empty ? "]" : "\n      ]";
+    if (!notifications_.empty()) {
+      out_ +=
+          Message({",\n      \"invocations\": [\n        {\"executionSuccessful\": true, ",
+                   "\"toolExecutionNotifications\": [", notifications_, "\n        ]}\n      ]"});
     }
+    out_ += "\n    }\n  ]\n}\n";
   }
-  Json run = {{"tool", {{"driver", {{"name", "sbtool"}, {"rules", SarifRules()}}}}},
-              {"results", std::move(results)}};
-  if (!notifications.empty()) {
-    run["invocations"] = Json::array({{{"executionSuccessful", true},
-                                       {"toolExecutionNotifications", std::move(notifications)}}});
-  }
-  const Json log = {{"$schema", "https://json.schemastore.org/sarif-2.1.0.json"},
-                    {"version", "2.1.0"},
-                    {"runs", Json::array({std::move(run)})}};
-  return Dumped(log, 2) + '\n';
+  Send(true);
+}
+
+void MachineReport::Send(bool force) {
+  constexpr std::size_t kChunkBytes = 64 * 1024;
+  if (!force && out_.size() < kChunkBytes) return;
+  sink_(out_);
+  out_.clear();
+}
+
+void JsonReport(std::span<const CheckedFile> files, const ReportSink& sink) {
+  MachineReport report(MachineReport::Format::kJson, sink);
+  for (const CheckedFile& file : files) report.Add(file);
+  report.Finish();
 }
 
 }  // namespace sbtool

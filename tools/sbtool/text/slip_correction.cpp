@@ -46,13 +46,15 @@ std::optional<std::string> CorrectedNumber(std::string_view word, bool real) {
   return corrected;
 }
 
-std::optional<std::string_view> NearKeyword(std::string_view word) {
+std::optional<std::string_view> NearKeyword(std::string_view word, std::size_t slips) {
   for (const std::string_view keyword : {wire::kPointKeyword, wire::kLineKeyword}) {
     if (word == keyword) return std::nullopt;
     if (wire::EqualIgnoringAsciiCase(word, keyword)) return keyword;
   }
   for (const std::string_view keyword : {wire::kPointKeyword, wire::kLineKeyword})
-    if (SlipDistance(word, keyword) == 1) return keyword;
+    if (const std::size_t distance = SlipDistance(word, keyword);
+        distance >= 1 && distance <= slips)
+      return keyword;
   return std::nullopt;
 }
 

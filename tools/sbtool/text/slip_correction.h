@@ -13,7 +13,8 @@ namespace sbtool {
 std::optional<std::string> CorrectedNumber(std::string_view word, bool real);
 
 // The keyword ("Point" or "Line") that `word` is a slip of: the keyword in another case, or
-// one letter added, dropped, changed or two letters swapped. Nothing for a keyword itself.
-std::optional<std::string_view> NearKeyword(std::string_view word);
+// up to `slips` letters added, dropped, changed or swapped with a neighbour. Nothing for a
+// keyword itself.
+std::optional<std::string_view> NearKeyword(std::string_view word, std::size_t slips = 1);
 
 }  // namespace sbtool

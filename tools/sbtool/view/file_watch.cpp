@@ -5,27 +5,61 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace sbtool {
 
-FileWatch::FileWatch(const std::filesystem::path& file) : name_(file.filename().string()) {
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+namespace {
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : ".";
+}
+
+// Written in place (closed after writing), renamed or moved into place, removed.
+constexpr std::uint32_t kEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
+
+}  // namespace
+
+FileWatch::FileWatch(const std::filesystem::path& file) : file_(file) {
   fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd_ < 0) {
     error_ = std::strerror(errno);
     return;
   }
-  // Written in place (closed after writing), renamed or moved into place, removed.
-  constexpr std::uint32_t kEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM;
-  if (inotify_add_watch(fd_, folder.c_str(), kEvents) < 0) {
-    error_ = std::strerror(errno);
+  if (!Watch(file_, named_)) {
     ::close(fd_);
     fd_ = -1;
+    return;
   }
+  WatchTarget();
 }
 
 FileWatch::~FileWatch() {
   if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileWatch::Watch(const std::filesystem::path& file, Watched& watched) {
+  watched.name = file.filename().string();
+  watched.wd = inotify_add_watch(fd_, FolderOf(file).c_str(), kEvents);
+  if (watched.wd >= 0) return true;
+  error_ = std::strerror(errno);
+  return false;
+}
+
+void FileWatch::WatchTarget() {
+  std::error_code error;
+  const std::filesystem::path target = std::filesystem::canonical(file_, error);
+  std::filesystem::path named;
+  if (!error) named = std::filesystem::canonical(FolderOf(file_), error) / file_.filename();
+  Watched next;
+  // A target that cannot be watched leaves the link's own folder, which still sees the link
+  // pointed elsewhere.
+  if (!error && target != named && !Watch(target, next)) error_.clear();
+  // A folder is watched once however many names it is asked for: its watch stays while the
+  // link's name needs it.
+  if (target_.wd >= 0 && target_.wd != next.wd && target_.wd != named_.wd)
+    inotify_rm_watch(fd_, target_.wd);
+  target_ = next;
 }
 
 bool FileWatch::TakeChange() {
@@ -38,13 +72,14 @@ bool FileWatch::TakeChange() {
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
       // The kernel pads the name with NULs; a queue overflow names nothing and may hide ours.
-      if ((event->mask & IN_Q_OVERFLOW) != 0 ||
-          (event->len > 0 && name_ == std::string(event->name))) {
-        changed = true;
-      }
+      const auto names = [event](const Watched& watched) {
+        return watched.wd == event->wd && event->len > 0 && watched.name == event->name;
+      };
+      if ((event->mask & IN_Q_OVERFLOW) != 0 || names(named_) || names(target_)) changed = true;
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
+  if (changed) WatchTarget();
   return changed;
 }
 

@@ -87,7 +87,7 @@ bool ModelViewer::DrawFrame(const std::vector<Motion>& before, std::string& erro
 
 ModelViewer::Reload ModelViewer::ReadFile() {
   Reload reload;
-  const CheckedFile checked = CheckFile(file_.string());
+  const CheckedFile checked = CheckFile(file_.string(), {}, kDefaultMaxDiagnostics);
   HumanReport(checked, false, [&reload](std::string_view text) { reload.diagnostics += text; });
   const SeverityCounts counts = CountSeverities(checked);
   if (counts.errors > 0) {
@@ -143,12 +143,13 @@ const wire::Page* ModelViewer::Step() {
   return &shown_;
 }
 
-void ModelViewer::Restart() {
+const wire::Page* ModelViewer::Restart() {
   for (wire::WireModel& model : models_) wire::SetMotion(model, Motion{});
   step_.emplace(graphics_, models_);
   shown_frame_ = 0;
   before_shown_ = Motions();
   stopped_ = false;
+  return Step();
 }
 
 wire::WriteStatus ModelViewer::SaveShown(const std::filesystem::path& dir,

@@ -51,8 +51,10 @@ class ModelViewer {
   const wire::Page* Step();
   // The run-time error that stopped the tumble at the last Tick or Step, once; else empty.
   std::string TakeFrameError() { return std::exchange(frame_error_, {}); }
-  // The tumble from its start: the next frame drawn is frame 1.
-  void Restart();
+  // The tumble from its start: frame 1 is drawn at once, paused or not, so that what is
+  // shown (and saved) is always the frame counted. Returns the page to show, or nullptr
+  // after a run-time error.
+  const wire::Page* Restart();
 
   // The frame shown (0 before the first) and its picture.
   std::int64_t ShownFrame() const { return shown_frame_; }

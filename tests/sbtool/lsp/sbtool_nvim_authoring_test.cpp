@@ -1,0 +1,83 @@
+// Debian's Neovim, headless, as a model author types with `sbtool lsp` behind it
+// (tests/nvim/lsp_authoring.lua): changes go to the server in pieces, and completion, rename,
+// folding and formatting as a record is typed come back into the buffer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "test_support.h"
+
+namespace wire {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr char kNvim[] = "/usr/bin/nvim";
+
+TEST(SbtoolNvimAuthoringTest, NeovimSendsPiecesCompletesRenamesFoldsAndFormatsAsTyped) {
+  if (!fs::exists(kNvim)) GTEST_SKIP() << "neovim is not installed (scripts/install-deps.sh)";
+  const test::TempDir dir;
+  // In fmt's columns with CR LF ends.
+  dir.Write("Cube.SB",
+            "Two points\r\n"
+            "Point       1         1         2         3\r\n"
+            "Point       5         4         5         6\r\n"
+            "Line         1        5\r\n"
+            "Line         5        1\r\n"
+            "Line         1        8\r\n");
+  const fs::path result = dir.path() / "result.json";
+  const std::string state = (dir.path() / "state").string();
+  test::Command nvim;
+  nvim.argv = {
+      kNvim,    "--headless", "-n", "-i",
+      "NONE",   "--noplugin", "-u", std::string(SOURCE_DIR) + "/tests/nvim/lsp_authoring.lua",
+      "Cube.SB"};
+  nvim.dir = dir.path();
+  nvim.env = {{"SBTOOL", SBTOOL_EXE},      {"EDITOR_FILES", std::string(SOURCE_DIR) + "/data/vim"},
+              {"RESULT", result.string()}, {"XDG_CONFIG_HOME", state},
+              {"XDG_DATA_HOME", state},    {"XDG_STATE_HOME", state},
+              {"XDG_CACHE_HOME", state}};
+  const test::CommandResult ran = test::Run(nvim);
+  ASSERT_EQ(ran.exit_code, 0) << ran.err;
+  std::ifstream in(result);
+  const Json got = Json::parse(in);
+  ASSERT_FALSE(got.contains("error")) << got.dump(2);
+
+  EXPECT_EQ(got["sync"], 2) << "incremental";
+  // Line 6's 8 is defined nowhere above (SB041), and line 5 joins what line 4 joins (SB045).
+  EXPECT_EQ(got["opened"], "SB041,SB045");
+  // With "Pont", point 1 is gone: every Line's 1 joins the last point read instead, which the
+  // slip's diagnostic says in its notes; line 6's 8 is still its own.
+  EXPECT_EQ(got["slipped"], "SB023,SB041");
+  EXPECT_EQ(got["mended"], "SB041,SB045");
+  // Each field right-aligned in its columns, the blank typed last kept for the next one.
+  EXPECT_EQ(got["typed"], "Point       9       1.5       -20 ");
+  EXPECT_EQ(got["completion"], Json::parse(R"(["Point", "Line", "Point 10 0 0 0"])"));
+  EXPECT_EQ(got["completed"], "Point      10         0         0         0");
+  EXPECT_EQ(got["renamed"], Json::parse(R"([
+    "Point      42         4         5         6",
+    "Line         1       42",
+    "Line        42        1"])"));
+  EXPECT_EQ(got["folds"], Json::parse(R"([{"startLine": 1, "endLine": 2, "kind": "region"},
+                                          {"startLine": 3, "endLine": 5, "kind": "region"},
+                                          {"startLine": 6, "endLine": 7, "kind": "region"}])"));
+  // After every change, the server's text is the buffer's: fmt would only drop the blank
+  // typed last.
+  ASSERT_EQ(got["formatting"].size(), 1u);
+  EXPECT_EQ(got["formatting"][0]["newText"],
+            "Two points\r\n"
+            "Point       1         1         2         3\r\n"
+            "Point      42         4         5         6\r\n"
+            "Line         1       42\r\n"
+            "Line        42        1\r\n"
+            "Line         1        8\r\n"
+            "Point       9       1.5       -20\r\n"
+            "Point      10         0         0         0\r\n");
+}
+
+}  // namespace
+}  // namespace wire
