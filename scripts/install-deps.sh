@@ -12,7 +12,7 @@ set -euo pipefail
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev libfast-float-dev libx11-dev
-  libxcb1-dev libassimp-dev libmeshoptimizer-dev
+  libxcb1-dev libwayland-dev libassimp-dev libmeshoptimizer-dev
   python3 scdoc librsvg2-bin
 )
 # Everything else: the test suite and its X server, editor and tools, the sanitizer and fuzz
