@@ -12,7 +12,7 @@ set -euo pipefail
 demo_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libpng-dev libgif-dev libcli11-dev nlohmann-json3-dev libfast-float-dev libx11-dev
-  libxcb1-dev libassimp-dev libmeshoptimizer-dev
+  libxcb1-dev libwayland-dev libassimp-dev libmeshoptimizer-dev
   python3 scdoc librsvg2-bin
 )
 # Everything else: the test suite and its X server, editor and tools, the sanitizer and fuzz
@@ -52,6 +52,6 @@ done
 
 sudo=()
 if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-echo "Installing: ${missing[*]}"
+echo "Installing: ${missing[*]}" | fold -s -w 100
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -70,7 +70,6 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 // A program's entry is the one place that picks its host.
 const std::map<std::string, std::string> kHostOfEntry = {
     {"demo/main.cpp", "platform/sdl"},
-    {"demo/web_main.cpp", "platform/web"},
 };
 
 // The place a path below src/ or tools/ (or a project include such as

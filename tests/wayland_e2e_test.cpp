@@ -254,7 +254,17 @@ TEST_F(WaylandE2eTest, ViewShowsTheSavedFrameExactlyAsSbtoolRendersIt) {
 TEST_F(WaylandE2eTest, TheDemoNamesItsAppIdAndDamagesOnlyWhatChanged) {
   ASSERT_NO_FATAL_FAILURE(
       Start({WIREDEMO_EXE}, MODELS_DIR, kDarkGrey, 640 * 480 / 2, {"WAYLAND_DEBUG=client"}));
-  std::this_thread::sleep_for(1s);
+  // About a second of frames, each a buffer attached (a loaded machine shows fewer frames).
+  auto buffers_attached = [this] {
+    const std::string log = Errors();
+    std::size_t count = 0;
+    for (std::size_t at = log.find("attach(wl_buffer@"); at != std::string::npos;
+         at = log.find("attach(wl_buffer@", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  EXPECT_TRUE(WaitFor([&] { return buffers_attached() > 70; }, test::kStartTimeout));
   weston_.PressKey(test::kKeySpace);
   ASSERT_EQ(program_->WaitExit(kExitTimeout), 0) << Errors().substr(0, 2000);
   const std::string log = Errors();
@@ -291,7 +301,7 @@ TEST_F(WaylandE2eTest, TheDemoNamesItsAppIdAndDamagesOnlyWhatChanged) {
       attached = false;
     }
   }
-  // A second of frames at 70 a second, the first ones whole (the black, the first picture).
+  // The first frames are whole (the black, the first picture).
   ASSERT_GT(areas.size(), 50u);
   const long long whole = 640 * 480;
   EXPECT_EQ(areas.front(), whole);

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Usage: build_site.py SOURCE PROGRAM MODELS DOC ICONS OUT
+"""Usage: build_site.py SOURCE PROGRAM CALLS MODELS DOC ICONS OUT
 
 Lays out the web page in OUT: the page's files from SOURCE (web/), the programs (wiredemo.js and
-wiredemo.wasm, and the studio's checker.js and checker.wasm, from PROGRAM), the bundled models (MODELS/*.SB), the model format's description
+wiredemo.wasm, and the studio's checker.js and checker.wasm, from PROGRAM) and the page's calls
+into them (CALLS, program_calls.js, made from web/program/boundary.json), the bundled models
+(MODELS/*.SB), the model format's description
 (DOC, Markdown, as HTML) and the PNG icons (ICONS/icon-*.png). Every file but the pages a
 visitor addresses (index.html, model-files.html) and the service worker carries a hash of its
 content in its name, and the references to it are rewritten; the service worker lists them
@@ -21,8 +23,13 @@ import markdown
 # The page's files, in the order their hashes are made: a file comes after every file it names.
 LEAVES = ["icon.svg", "icon-192.png", "icon-512.png", "wiredemo.wasm", "wiredemo.js",
           "checker.wasm", "checker.js", "page.css", "manifest.webmanifest"]
-MODULES = ["keys.js", "model_directory.js", "demo_program.js", "canvas_worker.js",
-           "canvas_view.js", "studio.js", "demo_page.js", "offline.js", "page.js"]
+MODULES = ["program_calls.js", "keys.js", "model_directory.js", "demo_program.js",
+           "canvas_worker.js",
+           "canvas_view.js", "checker_connection.js", "editor_pane.js", "diagnostics_list.js",
+           "share_links.js", "model_drafts.js", "studio.js", "demo_page.js", "offline.js", "page.js"]
+# The studio's, which the page loads when the studio first opens: no part of the first view.
+STUDIO_MODULES = ["checker_connection.js", "editor_pane.js", "diagnostics_list.js",
+                  "share_links.js", "model_drafts.js", "studio.js"]
 TEXT = (".js", ".css", ".html", ".webmanifest", ".json")
 
 DOC_PAGE = """<!doctype html>
@@ -59,13 +66,14 @@ def rewrite(text, names):
 
 
 def main():
-    source, program, models_dir, doc, icons, out = sys.argv[1:7]
+    source, program, calls, models_dir, doc, icons, out = sys.argv[1:8]
     if os.path.isdir(out):
         shutil.rmtree(out)
     os.makedirs(os.path.join(out, "models"))
     origin = {name: os.path.join(source, name) for name in LEAVES + MODULES}
     for name in ("wiredemo.js", "wiredemo.wasm", "checker.js", "checker.wasm"):
         origin[name] = os.path.join(program, name)
+    origin["program_calls.js"] = calls
     for name in ("icon-192.png", "icon-512.png"):
         origin[name] = os.path.join(icons, name)
 
@@ -93,7 +101,8 @@ def main():
         with open(origin[name], "rb") as file:
             put(name, file.read())
 
-    preloads = [f'<link rel="modulepreload" href="{names[m]}">' for m in MODULES + ["wiredemo.js"]]
+    preloads = [f'<link rel="modulepreload" href="{names[m]}">'
+                for m in MODULES + ["wiredemo.js"] if m not in STUDIO_MODULES]
     preloads.append(f'<link rel="preload" href="{names["wiredemo.wasm"]}" as="fetch" '
                     'type="application/wasm" crossorigin>')
     preloads.append(f'<link rel="preload" href="{names["models/index.json"]}" as="fetch" '

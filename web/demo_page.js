@@ -6,7 +6,6 @@ import {CanvasView} from './canvas_view.js';
 import {compileProgram, DemoProgram, isExit} from './demo_program.js';
 import {activatesControl, isBrowserKey, isModifierOnly, typesText} from './keys.js';
 import {ModelDirectory} from './model_directory.js';
-import {startStudio} from './studio.js';
 
 const kModelIndex = new URL('./models/index.json', import.meta.url);
 // The first frame draws on the hidden page while the black one is shown; the second shows it.
@@ -47,8 +46,25 @@ export class DemoPage {
     // Read from the first program that runs: the scene's file names, the errors' meanings.
     this.tables = null;
     this.animate = this.animate.bind(this);
+    // The studio and its parts load when it first opens (or a link holds a model), so that
+    // the demo's first view waits for none of them.
+    this.studio = null;
+    this.studioLoading = null;
     this.listen(document);
-    this.studio = startStudio(document, this.studioHost());
+  }
+
+  // Resolves to the studio, which starts the first time.
+  openStudio() {
+    if (this.studioLoading === null) {
+      this.studioLoading = import('./studio.js').then(({Studio}) => {
+        this.studio = new Studio(document, this.studioHost());
+        return this.studio;
+      }, (error) => {
+        this.studioLoading = null;
+        throw error;
+      });
+    }
+    return this.studioLoading;
   }
 
   async boot() {
@@ -62,7 +78,7 @@ export class DemoPage {
       ]);
       this.directory.keepBundled();
       await this.start();
-      await this.studio.openShared();
+      if (location.hash.length > 1) await (await this.openStudio()).openShared();
       requestAnimationFrame(this.animate);
     } catch (error) {
       this.say(`The demo could not start: ${error.message || error}`);
@@ -105,6 +121,7 @@ export class DemoPage {
       return;
     }
     this.say('');
+    this.directory.adopted.set(name, bytes);
     this.directory.singleModel = use === 'single' ? name : '';
     this.directory.files = run.program.files();
     this.launch(run);
@@ -226,6 +243,7 @@ export class DemoPage {
         this.directory.restoreBundled();
         this.start();
       },
+      original: (name) => this.directory.original(name),
       errorMeaning: (code) => this.errorMeaning(code),
     };
   }
@@ -278,6 +296,12 @@ export class DemoPage {
     this.endedBox.addEventListener('dblclick', (event) => event.stopPropagation());
     document.getElementById('again').addEventListener('click', () => this.start());
     document.getElementById('fullscreen').addEventListener('click', () => this.toggleFullscreen());
+    // The first "Edit model" loads the studio, which takes the button over from then on.
+    document.getElementById('studio-toggle').addEventListener('click', () => {
+      if (this.studioLoading !== null) return;
+      this.openStudio().then((studio) => studio.openPanel(),
+                             (error) => this.say(`The studio could not start: ${error}`));
+    });
     document.getElementById('choose').addEventListener('click', () => this.fileInput.click());
     this.playButton.addEventListener('click', () => this.setPaused(false));
     this.fileInput.addEventListener('change', () => {

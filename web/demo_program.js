@@ -1,6 +1,11 @@
 // The demo as a WebAssembly program: compiled once, and a fresh instance for every run, as each
-// run on the desktop is a fresh process. This file is the only one that knows the program's
-// entry points (src/demo/web_main.cpp); the rest of the page talks to a DemoProgram.
+// run on the desktop is a fresh process. The program's entry points are called through the
+// functions that web/program/boundary.json declares (program_calls.js); the rest of the page
+// talks to a DemoProgram.
+import {
+  adopt, canvasChangeCount, canvasChanges, canvasNew, canvasPixels, canvasShow, frame, frames,
+  key, pageNew, place, replace, shownPage, start, tables,
+} from './program_calls.js';
 import createWireDemo from './wiredemo.js';
 
 const kProgramUrl = new URL('./wiredemo.wasm', import.meta.url);
@@ -63,37 +68,32 @@ export class DemoProgram {
 
   // Starts the demo on the scene, or on `singleModel` alone when it names a file.
   run(singleModel, nowMs) {
-    this.host = this.module.ccall('wire_web_start', 'number', ['string', 'number'],
-                                  [singleModel, nowMs]);
+    this.host = start(this.module, singleModel, nowMs);
   }
 
   // Runs the frames due by `nowMs`; returns how many ran (0 when none was due).
   frame(nowMs) {
-    return this.module._wire_web_frame(this.host, nowMs);
+    return frame(this.module, this.host, nowMs);
   }
 
   framesRun() {
-    return this.module._wire_web_frames(this.host);
+    return frames(this.module, this.host);
   }
 
   // Hands a key press to the demo's keyboard; returns whether it meant a keystroke.
   key(event) {
-    return this.module.ccall('wire_web_key', 'number',
-                             ['number', 'string', 'number', 'number', 'number'],
-                             [this.host, event.key, event.ctrlKey, event.altKey,
-                              event.shiftKey]) !== 0;
+    return key(this.module, this.host, event.key, event.ctrlKey, event.altKey,
+                     event.shiftKey);
   }
 
   // The page the screen shows now, as the colour indexes' address in the program's memory.
   shownPage() {
-    return this.module._wire_web_shown_page(this.host);
+    return shownPage(this.module, this.host);
   }
 
   // Where the screen goes in a box of device pixels: {x, y, w, h, nearest}.
   place(boxWidthPx, boxHeightPx) {
-    const at = this.module._wire_web_place(this.host, boxWidthPx, boxHeightPx) >> 2;
-    const placed = this.module.HEAP32.subarray(at, at + 5);
-    return {x: placed[0], y: placed[1], w: placed[2], h: placed[3], nearest: placed[4] !== 0};
+    return place(this.module, this.host, boxWidthPx, boxHeightPx);
   }
 
   // The program puts `bytes` where the demo looks for `name`, replacing its namesake, before
@@ -105,9 +105,7 @@ export class DemoProgram {
     } catch (error) {
       return 'too large';
     }
-    const use = this.module.ccall('wire_web_adopt', 'number', ['string', 'string'],
-                                  [kStagedPath, name]);
-    return ['refused', 'scene', 'single'][use];
+    return adopt(this.module, kStagedPath, name);
   }
 
   // The model file `name` (bytes) takes the place of the model it stands for in the running
@@ -115,21 +113,15 @@ export class DemoProgram {
   // Returns 0, or the run-time error that keeps it from being read: the old model stays.
   replace(name, bytes) {
     this.module.FS.writeFile(name, bytes);
-    return this.module.ccall('wire_web_replace', 'number', ['number', 'string'],
-                             [this.host, name]);
+    return replace(this.module, this.host, name);
   }
 
   // What the program knows of its scene and its ends, while it runs: the scene's file names
   // (lower case) and the meaning of each run-time error number.
   tables() {
-    const text = this.module.UTF8ToString(this.module._wire_web_tables());
-    const [names, errors] = text.split('\n\n');
-    const meanings = new Map();
-    for (const row of errors.split('\n').filter((line) => line !== '')) {
-      const tab = row.indexOf('\t');
-      meanings.set(Number(row.slice(0, tab)), row.slice(tab + 1));
-    }
-    return {sceneFiles: new Set(names.split('\n').map((name) => name.toLowerCase())), meanings};
+    const {sceneFiles, errors} = tables(this.module);
+    return {sceneFiles: new Set(sceneFiles.map((file) => file.name.toLowerCase())),
+            meanings: new Map(errors.map((error) => [error.code, error.meaning]))};
   }
 
   // The demo's directory as it is now: name -> bytes.
@@ -154,20 +146,20 @@ export class ProgramCanvas {
 
   constructor(module) {
     this.module = module;
-    this.canvas = module._wire_web_canvas_new();
+    this.canvas = canvasNew(module);
     this.image = null;
     this.at = 0;
   }
 
   // Brings picture() up to date with the page at `pageAt` in this instance's memory.
   show(pageAt) {
-    this.module._wire_web_canvas_show(this.canvas, pageAt);
+    canvasShow(this.module, this.canvas, pageAt);
   }
 
   // The pixels, as an ImageData over the instance's memory, made again only when the memory
   // has grown.
   picture() {
-    const at = this.module._wire_web_canvas_pixels(this.canvas);
+    const at = canvasPixels(this.module, this.canvas);
     const buffer = this.module.HEAPU8.buffer;
     if (this.image === null || this.image.data.buffer !== buffer || this.at !== at) {
       this.image = new ImageData(new Uint8ClampedArray(buffer, at, kWidthPx * kHeightPx * 4),
@@ -180,14 +172,14 @@ export class ProgramCanvas {
   // Where the last show() changed picture(): x, y, width and height of each rectangle, four
   // numbers a rectangle, over the instance's memory until the next show().
   changes() {
-    const count = this.module._wire_web_canvas_change_count(this.canvas);
-    const at = this.module._wire_web_canvas_changes(this.canvas) >> 2;
+    const count = canvasChangeCount(this.module, this.canvas);
+    const at = canvasChanges(this.module, this.canvas) >> 2;
     return this.module.HEAP32.subarray(at, at + count * 4);
   }
 
   // A page of this instance's own, as the colour indexes' address, for pages that come from
   // another instance.
   newPage() {
-    return this.module._wire_web_page_new();
+    return pageNew(this.module);
   }
 }

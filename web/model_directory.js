@@ -7,6 +7,7 @@ export class ModelDirectory {
     // The file shown alone in the big box, or '' for the scene of four models.
     this.singleModel = '';
     this.bundled = new Map();
+    this.adopted = new Map();  // each dropped file as it came
     this.queue = Promise.resolve();
   }
 
@@ -24,6 +25,11 @@ export class ModelDirectory {
   // The bundled models as they came, for going back to them.
   keepBundled() {
     this.bundled = new Map(this.files);
+  }
+
+  // The file `name` as it came: dropped, bundled, or a new one's nothing.
+  original(name) {
+    return this.adopted.get(name) || this.bundled.get(name) || new Uint8Array();
   }
 
   restoreBundled() {

@@ -47,7 +47,7 @@ std::string KeysText() {
   std::string text;
   std::vector<MachineKey> done;
   for (const MachineKeyPress& press : MachineKeyPresses()) {
-    if (std::ranges::find(done, press.action) != done.end()) continue;
+    if (std::find(done.begin(), done.end(), press.action) != done.end()) continue;
     done.push_back(press.action);
     std::string line = "  ";
     for (const MachineKeyPress& other : MachineKeyPresses()) {

@@ -61,7 +61,8 @@
     // What the canvas shows: a promise of an ImageData.
     readCanvas: () => page.view.read(),
     canvasInWorker: () => page.view.worker !== null,
-    get studio() { return page.studio; },
+    get studio() { return page.studio; },  // null until it first opens
+    openStudio: () => page.openStudio(),
     adopt: (name, bytes) => page.adopt(name, bytes),
   };
   window.wiredemoProbe = probe;

@@ -6,11 +6,14 @@ pane's text with CR LF, and text from anywhere is only ever text.
 Run as page_test.py is (WIREDEMO_SITE, WIREDEMO_SBTOOL)."""
 
 import asyncio
+import base64
 import json
 import os
+import re
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_test  # noqa: E402
@@ -39,6 +42,36 @@ def scattered_points(count, seed=1):
     return "".join(records)
 
 
+# What a visitor sees of the studio: the canvas's and the pane's boxes, and how many columns
+# and lines of text the pane shows (a column as wide as the ruler's characters).
+PHONE_VIEW = """(() => {
+  const box = (id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return {x: r.x, y: r.y, width: r.width, height: r.height,
+            inside: r.x >= 0 && r.y >= 0 && r.right <= innerWidth + 0.5 &&
+                    r.bottom <= innerHeight + 0.5};
+  };
+  const pane = document.getElementById('model-text');
+  const style = getComputedStyle(pane);
+  const ruler = document.getElementById('ruler').firstChild;
+  const range = document.createRange();
+  range.setStart(ruler, 0);
+  range.setEnd(ruler, 43);
+  const column = range.getBoundingClientRect().width / 43;
+  const canvas = box('canvas');
+  const text = box('model-text');
+  return {
+    canvas, pane: text,
+    overlap: !(canvas.x + canvas.width <= text.x || text.x + text.width <= canvas.x ||
+               canvas.y + canvas.height <= text.y || text.y + text.height <= canvas.y),
+    columns: Math.floor((pane.clientWidth - parseFloat(style.paddingLeft) -
+                         parseFloat(style.paddingRight)) / column),
+    lines: Math.floor(pane.clientHeight / parseFloat(style.lineHeight)),
+    scrollWidth: document.documentElement.scrollWidth,
+  };
+})()"""
+
+
 def crlf(text):
     return text.replace("\r\n", "\n").replace("\n", "\r\n")
 
@@ -47,6 +80,8 @@ class StudioTest(page_test.PageCase):
     async def asyncSetUp(self):
         await super().asyncSetUp()
         self.other_tabs = []
+        # Each test starts with no drafts of its own: the browser keeps them across tabs.
+        await self.page.evaluate("localStorage.clear()")
 
     async def asyncTearDown(self):
         for tab, session in self.other_tabs:
@@ -71,7 +106,7 @@ class StudioTest(page_test.PageCase):
             self.page = mine
 
     async def studio_ready(self, page):
-        await page.wait_for("wiredemo.studio.ready !== null")
+        await page.wait_for("wiredemo.studio !== null && wiredemo.studio.ready !== null")
         await page.evaluate("wiredemo.studio.ready")
         await page.wait_for("wiredemo.studio.counts !== null")
 
@@ -90,12 +125,14 @@ class StudioTest(page_test.PageCase):
         if typed:
             await self.type_text(page, text)
         else:
+            await page.wait_for("!wiredemo.studio.busy()")
             checks = await page.evaluate("wiredemo.studio.checks")
             await page.evaluate(f"wiredemo.studio.edit({json.dumps(text)})")
             await page.wait_for(f"wiredemo.studio.checks > {checks}")
 
     async def type_text(self, page, text, at=None):
         """Typed into the pane as a user types: the browser's own text input."""
+        await page.wait_for("!wiredemo.studio.busy()")
         checks = await page.evaluate("wiredemo.studio.checks")
         await page.evaluate(f"""(() => {{
           const pane = document.getElementById('model-text');
@@ -134,10 +171,11 @@ class StudioTest(page_test.PageCase):
         self.assertTrue(bad, diagnostics)
         self.assertEqual((bad[0]["line"], bad[0]["first"]), (1, 27))
         listed = await self.page.evaluate(
-            "[...document.querySelectorAll('#diagnostics button')].map((b) => b.textContent)")
+            "[...document.querySelectorAll('#diagnostics button.place')].map((b) => b.textContent)")
         self.assertTrue(any("SB030" in text and "line 1, column 27" in text for text in listed))
         index = [i for i, d in enumerate(diagnostics) if d["code"] == "SB030"][0]
-        await self.page.evaluate(f"document.querySelectorAll('#diagnostics button')[{index}].click()")
+        await self.page.evaluate(
+            f"document.querySelectorAll('#diagnostics button.place')[{index}].click()")
         selected = await self.page.evaluate("""(() => {
           const pane = document.getElementById('model-text');
           return [document.activeElement === pane, pane.selectionStart, pane.selectionEnd];
@@ -153,6 +191,7 @@ class StudioTest(page_test.PageCase):
 
     async def test_a_text_the_demo_cannot_read_says_why_in_words(self):
         await self.new_model(self.page, TRIANGLE)
+        await self.page.wait_for("!wiredemo.studio.busy()")
         checks = await self.page.evaluate("wiredemo.studio.checks")
         await self.page.evaluate("wiredemo.studio.edit('Point       1\\n'.repeat(16381))")
         await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
@@ -200,6 +239,74 @@ class StudioTest(page_test.PageCase):
         status = await self.page.evaluate("document.getElementById('studio-status').textContent")
         self.assertIn("Too large to share as a link", status)
 
+    async def answers(self, page):
+        """The page's main thread is free: a round trip through it comes back within a second."""
+        self.assertEqual(await asyncio.wait_for(page.evaluate("1 + 1"), 1.0), 2)
+
+    async def status(self, page):
+        return await page.evaluate("document.getElementById('studio-status').textContent")
+
+    async def test_a_link_that_inflates_past_the_limit_is_refused_and_the_page_answers(self):
+        # 22,000 characters of link that would inflate to 8 MiB.
+        bomb = b"Point 1 2 3 4\r\n" * (8 * 1024 * 1024 // 15)
+        packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+        packed = base64.urlsafe_b64encode(packer.compress(bomb) + packer.flush()).rstrip(b"=")
+        self.assertLess(len(packed), 32000)
+        other = await self.open_tab(f"{self.server.url}#model=Bomb.SB&z={packed.decode()}")
+        await other.wait_for("document.getElementById('studio-status').textContent !== ''")
+        self.assertIn("too large for the editor", await self.status(other))
+        await self.answers(other)
+        self.assertEqual(await other.evaluate("document.getElementById('model-text').value"), "")
+        # The page goes on: the studio opens on a bundled model as ever.
+        await other.evaluate("wiredemo.openStudio().then((studio) => studio.openPanel())")
+        await self.studio_ready(other)
+        self.assertEqual(await other.evaluate("wiredemo.studio.name()"), "ThreeD.SB")
+
+    async def test_a_dropped_file_too_large_for_the_pane_is_shown_and_downloaded_not_edited(self):
+        runs = await self.page.evaluate("wiredemo.runs")
+        await self.page.evaluate("wiredemo.adopt('Big.SB', new TextEncoder().encode("
+                                 "'Point       1         2         3         4\\r\\n'"
+                                 ".repeat(8 * 1024 * 1024 / 45)))")
+        # The demo reads it as the desktop does (too many points: it ends with its error).
+        await self.page.wait_for(f"wiredemo.runs > {runs} || wiredemo.exitCode !== null")
+        await self.page.evaluate("document.getElementById('studio-toggle').click()")
+        await self.page.wait_for("wiredemo.studio !== null && wiredemo.studio.ready !== null")
+        await self.answers(self.page)
+        self.assertIn("Big.SB is too large for the editor", await self.status(self.page))
+        self.assertIn("download it", await self.status(self.page))
+        self.assertEqual(await self.page.evaluate("document.getElementById('model-text').value"),
+                         "")
+        self.assertTrue(await self.page.evaluate("document.getElementById('model-text').readOnly"))
+        self.assertEqual(await self.page.evaluate("wiredemo.studio.bytes().length"),
+                         8 * 1024 * 1024 // 45 * 45)
+        # Another model is edited as ever.
+        await self.page.evaluate("""(() => {
+          const picker = document.getElementById('studio-model');
+          picker.value = 'ThreeD.SB';
+          picker.dispatchEvent(new Event('change'));
+        })()""")
+        await self.studio_ready(self.page)
+        self.assertFalse(await self.page.evaluate("document.getElementById('model-text').readOnly"))
+        self.assertTrue(await self.page.evaluate(
+            "document.getElementById('model-text').value.startsWith('ThreeD') || "
+            "document.getElementById('model-text').value.length > 100"))
+
+    async def test_a_paste_too_large_for_the_pane_is_refused_and_the_page_answers(self):
+        await self.new_model(self.page, TRIANGLE)
+        taken = await self.page.evaluate("""(() => {
+          const pasted = new DataTransfer();
+          pasted.setData('text/plain', 'Point       1         2         3         4\\n'
+                                       .repeat(8 * 1024 * 1024 / 45));
+          const pane = document.getElementById('model-text');
+          return pane.dispatchEvent(new ClipboardEvent('paste', {clipboardData: pasted,
+                                                                 cancelable: true}));
+        })()""")
+        self.assertFalse(taken)
+        await self.answers(self.page)
+        self.assertIn("Not pasted: the text would be too large for the editor",
+                      await self.status(self.page))
+        self.assertEqual(await self.pane(self.page), TRIANGLE)
+
     async def test_download_gives_the_pane_with_cr_lf(self):
         with tempfile.TemporaryDirectory() as downloads:
             await self.page.send("Browser.setDownloadBehavior", behavior="allow",
@@ -232,8 +339,173 @@ class StudioTest(page_test.PageCase):
         await self.page.wait_for(f"wiredemo.runs > {runs}")
         await self.studio_ready(self.page)
         self.assertEqual(await self.page.evaluate("wiredemo.studio.name()"), "ThreeD.SB")
+        # The four models, the new one typed (kept, not lost) and "New model".
+        self.assertEqual(await self.picker_names(self.page),
+                         ["AirPlane.SB", "Crystal.SB", "StarWars.SB", "ThreeD.SB",
+                          "Model.SB (edited)", "New model"])
+
+    async def picker_names(self, page):
+        return await page.evaluate(
+            "[...document.getElementById('studio-model').options].map((o) => o.textContent)")
+
+    async def pick(self, page, name):
+        await page.wait_for("!wiredemo.studio.busy()")
+        checks = await page.evaluate("wiredemo.studio.checks")
+        await page.evaluate(f"""(() => {{
+          const picker = document.getElementById('studio-model');
+          picker.value = {json.dumps(name)};
+          picker.dispatchEvent(new Event('change'));
+        }})()""")
+        await page.wait_for(f"wiredemo.studio.checks > {checks}")
+
+    async def pane(self, page):
+        return await page.evaluate("document.getElementById('model-text').value")
+
+    async def test_typed_text_is_kept_per_model_across_switches_back_and_reloads(self):
+        await self.new_model(self.page, TRIANGLE)
         self.assertEqual(await self.page.evaluate(
-            "document.getElementById('studio-model').options.length"), 5)
+            "document.getElementById('studio-model').selectedOptions[0].value"), "Model.SB")
+        await self.pick(self.page, "ThreeD.SB")
+        original = await self.pane(self.page)
+        await self.type_text(self.page, "A comment of mine\n", at=0)
+        await self.pick(self.page, "Model.SB")
+        self.assertEqual(await self.pane(self.page), TRIANGLE)
+        await self.page.evaluate("document.getElementById('studio-back').click()")
+        await self.studio_ready(self.page)
+        self.assertEqual(await self.pane(self.page), "A comment of mine\n" + original)
+        # A reload: both drafts are still there, and what was typed is what the demo shows.
+        await self.page.open(self.server.url)
+        await self.page.evaluate("wiredemo.openStudio().then((studio) => studio.openPanel())")
+        await self.studio_ready(self.page)
+        self.assertEqual(await self.pane(self.page), "A comment of mine\n" + original)
+        await self.pick(self.page, "Model.SB")
+        self.assertEqual(await self.pane(self.page), TRIANGLE)
+        self.assertEqual(await self.page.evaluate("wiredemo.studio.counts"),
+                         {"points": 3, "lines": 3})
+        # Thrown away only when the author says so.
+        await self.pick(self.page, "ThreeD.SB")
+        await self.page.wait_for("!wiredemo.studio.busy()")
+        checks = await self.page.evaluate("wiredemo.studio.checks")
+        await self.page.evaluate("document.getElementById('studio-revert').click()")
+        await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
+        self.assertEqual(await self.pane(self.page), original)
+        self.assertIn("ThreeD.SB", await self.picker_names(self.page))
+        self.assertTrue(await self.page.evaluate("document.getElementById('studio-revert').hidden"))
+
+    async def test_the_ruler_marks_stand_over_the_columns_fmt_writes(self):
+        await self.new_model(self.page, "Point 123 -1.5 22 333\nLine 45 678\n", typed=False)
+        await self.page.evaluate("wiredemo.studio.format()")
+        await self.page.wait_for(
+            "!document.getElementById('model-text').value.startsWith('Point 123')")
+        point, line = (await self.pane(self.page)).splitlines()[:2]
+        ruler = (await self.page.evaluate(
+            "document.getElementById('ruler').textContent")).splitlines()
+        self.assertEqual([row.split()[0] for row in ruler], ["Point", "Line"])
+        for row, record, fields in ((ruler[0], point, ["123", "-1.5", "22", "333"]),
+                                    (ruler[1], line, ["45", "678"])):
+            keyword = row.split()[0]
+            marks = list(re.finditer(r"(\S)\1*", row[len(keyword):]))
+            self.assertEqual(len(marks), len(fields), row)
+            for mark, field in zip(marks, fields):
+                first, last = mark.start() + len(keyword), mark.end() + len(keyword)
+                # fmt writes each number right-aligned in the columns its mark stands over.
+                self.assertEqual(record[first:last].strip(), field, (row, record))
+                self.assertNotEqual(record[last - 1], " ", (row, record))
+        # And the marks stand over the pane's text: the same font, the text starting at the
+        # same place.
+        place = await self.page.evaluate("""(() => {
+          const left = (id) => {
+            const box = document.getElementById(id);
+            const style = getComputedStyle(box);
+            return [box.getBoundingClientRect().left + parseFloat(style.borderLeftWidth) +
+                    parseFloat(style.paddingLeft), style.fontFamily, style.fontSize,
+                    style.letterSpacing];
+          };
+          return [left('ruler'), left('model-text')];
+        })()""")
+        self.assertAlmostEqual(place[0][0], place[1][0], delta=0.5)
+        self.assertEqual(place[0][1:], place[1][1:])
+
+    async def test_each_fix_has_a_button_that_applies_it(self):
+        await self.new_model(self.page, "Point 1 -90 -60 0\n" + TRIANGLE.split("\n", 1)[1])
+        fixes = await self.page.evaluate(
+            "[...document.querySelectorAll('#diagnostics button.fix')].map((b) => b.textContent)")
+        self.assertIn("Fix: put the fields in their columns, as `sbtool fmt` writes them", fixes)
+        await self.page.wait_for("!wiredemo.studio.busy()")
+        checks = await self.page.evaluate("wiredemo.studio.checks")
+        await self.page.evaluate("document.querySelector('#diagnostics button.fix').click()")
+        await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
+        self.assertEqual(await self.pane(self.page), TRIANGLE)
+        self.assertEqual(await self.page.evaluate("wiredemo.studio.diagnostics"), [])
+
+    async def test_fix_all_applies_the_certain_fixes_and_leaves_the_guesses(self):
+        slips = ("Point 1 -90 -60 0\n"
+                 "Point       2      80,5         0         0\n"
+                 "point       3         0        90        40\n"
+                 "Line         1        2\n")
+        await self.new_model(self.page, slips, typed=False)
+        self.assertFalse(await self.page.evaluate(
+            "document.getElementById('studio-fix-all').hidden"))
+        guesses = await self.page.evaluate(
+            "[...document.querySelectorAll('#diagnostics button.fix')]"
+            ".filter((b) => b.textContent.startsWith('Fix (a guess)')).length")
+        self.assertEqual(guesses, 1)
+        await self.page.wait_for("!wiredemo.studio.busy()")
+        checks = await self.page.evaluate("wiredemo.studio.checks")
+        await self.page.evaluate("document.getElementById('studio-fix-all').click()")
+        await self.page.wait_for(f"wiredemo.studio.checks > {checks}")
+        self.assertEqual((await self.pane(self.page)).splitlines(), [
+            "Point       1       -90       -60         0",
+            "Point       2      80.5         0         0",
+            "point       3         0        90        40",
+            "Line         1        2"])
+        self.assertEqual([d["code"] for d in await self.page.evaluate("wiredemo.studio.diagnostics")],
+                         ["SB021"])
+        self.assertTrue(await self.page.evaluate(
+            "document.getElementById('studio-fix-all').hidden"))
+
+    @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
+    async def test_format_formats_every_record_it_can_and_leaves_the_rest(self):
+        await self.new_model(self.page, LOOSE + "Point 4 80,5 0 0\n", typed=False)
+        await self.page.evaluate("wiredemo.studio.format()")
+        await self.page.wait_for("!document.getElementById('model-text').value.includes('Point 1')")
+        lines = (await self.pane(self.page)).splitlines()
+        with tempfile.TemporaryDirectory() as directory:
+            path = self.write(directory, "Model.SB", LOOSE)
+            self.assertEqual(lines[:-1], page_test.sbtool("fmt", path).stdout.decode().splitlines())
+        self.assertEqual(lines[-1], "Point 4 80,5 0 0")
+        self.assertIn("Format: 1 record left as it was (line 8", await self.status(self.page))
+        await self.page.wait_for("wiredemo.studio.diagnostics.some((d) => d.code === 'SB035')")
+
+    async def test_on_a_phone_the_studio_shows_the_picture_and_a_whole_record(self):
+        for width, height in ((390, 844), (844, 390)):
+            await self.page.send("Emulation.setDeviceMetricsOverride", width=width,
+                                 height=height, deviceScaleFactor=3, mobile=True)
+            await self.page.open(self.server.url)
+            await self.page.evaluate("wiredemo.openStudio().then((studio) => studio.openPanel())")
+            await self.studio_ready(self.page)
+            seen = await self.page.evaluate(PHONE_VIEW)
+            where = f"{width} x {height}: {seen}"
+            # The picture whole on the screen, beside or above the pane, which shows a whole
+            # record (43 columns) and some lines of it; nothing wider than the screen.
+            self.assertGreaterEqual(seen["canvas"]["width"], 300, where)
+            self.assertTrue(seen["canvas"]["inside"] and seen["pane"]["inside"], where)
+            self.assertFalse(seen["overlap"], where)
+            self.assertGreaterEqual(seen["columns"], 43, where)
+            self.assertGreaterEqual(seen["lines"], 3, where)
+            self.assertLessEqual(seen["scrollWidth"], width, where)
+
+    async def test_line_numbers_follow_typing_at_the_bottom(self):
+        await self.new_model(self.page, TRIANGLE * 20, typed=False)
+        for _ in range(5):
+            await self.type_text(self.page, "Line         1        2\n")
+        place = await self.page.evaluate("""new Promise((done) => requestAnimationFrame(() => {
+          const text = document.getElementById('model-text');
+          const numbers = document.getElementById('line-numbers');
+          done([text.scrollTop, numbers.scrollTop]);
+        }))""")
+        self.assertGreater(place[0], 0)
+        self.assertAlmostEqual(place[1], place[0], delta=1)
 
 
 if __name__ == "__main__":

@@ -18,7 +18,9 @@ constexpr std::array kPresses = {
 
 bool SameName(std::string_view a, std::string_view b) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  return !a.empty() && std::ranges::equal(a, b, {}, lower, lower);
+  // std::equal rather than the ranges one, which the page's C++ library lacks.
+  return !a.empty() && std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                  [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace

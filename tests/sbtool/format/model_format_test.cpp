@@ -45,6 +45,16 @@ TEST(ModelFormatTest, ReportsEachMessageAtItsLineAndColumn) {
   EXPECT_TRUE(file.Failed());
 }
 
+// An editor formats what it can: the record with the error keeps its text, the others move.
+TEST(ModelFormatTest, ARecordItCannotWriteKeepsItsTextAndTheRestAreFormatted) {
+  const FormattedFile file = FormatModelText("Point 1 1 2 3\r\nPoint 2 80,5 0 0\r\nLine 1 2\r\n");
+  EXPECT_TRUE(file.Failed());
+  EXPECT_EQ(file.text,
+            "Point       1         1         2         3\r\n"
+            "Point 2 80,5 0 0\r\n"
+            "Line         1        2\r\n");
+}
+
 // A file written by hand with every quirk fmt is meant to straighten out, and some it must
 // leave alone, none of them an error.
 std::string QuirksFile() {

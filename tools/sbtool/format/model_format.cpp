@@ -20,7 +20,12 @@ FormattedFile FormatModelText(std::string_view bytes) {
   for (const std::string_view line : source.lines) {
     ++number;
     if (std::optional<FormattedRecord> record = FormatRecord(line)) {
-      file.text += record->text;
+      // A record it cannot write keeps its text; its errors say why.
+      if (record->Failed()) {
+        file.text += line;
+      } else {
+        file.text += record->text;
+      }
       for (FormatMessage& message : record->messages)
         file.messages.push_back(FileFormatMessage{number, std::move(message)});
     } else {

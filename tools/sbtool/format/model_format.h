@@ -24,7 +24,8 @@ struct FormattedFile {
 
 // The model file `bytes` with every record's fields in their columns and every line ended
 // with CR LF; other lines keep their text, and a Ctrl-Z and what follows it stay as they are.
-// When Failed(), `text` is not to be written.
+// A record that cannot be written (an error of `messages`) keeps its text, so that an editor
+// can format the rest; a tool that writes files writes nothing when Failed().
 FormattedFile FormatModelText(std::string_view bytes);
 
 }  // namespace sbtool

@@ -1,13 +1,11 @@
 // The demo in a web page. The page's script makes a fresh instance of this module for every
 // run, as a desktop user starts a fresh process, with the demo's directory as the current
-// directory, and calls these entry points: the start, one call per animation frame, the keys,
-// the pixels to show and where the canvas goes in its box. The demo ends as the desktop
-// program does, through exit (0 at its normal end, a run-time error's number, 255 after a
-// break), which the page sees.
-#include <emscripten.h>
+// directory, and calls these entry points (as boundary.json declares them): the start, one
+// call per animation frame, the keys, the pixels to show and where the canvas goes in its box. The
+// demo ends as the desktop program does, through exit (0 at its normal end, a run-time error's
+// number, 255 after a break), which the page sees.
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +13,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "demo/demo_error_sites.h"
 #include "demo/dropped_model.h"
@@ -31,9 +31,9 @@
 #include "platform/present/retrace_clock.h"
 #include "platform/web/dom_key.h"
 #include "platform/web/web_canvas.h"
+#include "program_boundary.h"
 
 namespace wire {
-namespace {
 
 class WebDemo {
  public:
@@ -90,18 +90,18 @@ class WebDemo {
 
   bool Key(const DomKeyPress& press) { return AddDomKeystroke(press, keys_); }
   const Page* ShownPage() const { return shown_; }
-  const std::int32_t* Place(int box_w_px, int box_h_px) {
+  const boundary::Placement* Place(int box_w_px, int box_h_px) {
     const CanvasPlacement place = PlaceCanvas(box_w_px, box_h_px);
     placed_ = {place.picture.x, place.picture.y, place.picture.w, place.picture.h,
                place.nearest ? 1 : 0};
-    return placed_.data();
+    return &placed_;
   }
   double FramesRun() const { return static_cast<double>(step_->FramesRun()); }
 
  private:
   GivenTime time_;
   KeyBuffer keys_;
-  std::array<std::int32_t, 5> placed_ = {};
+  boundary::Placement placed_;
   Graphics graphics_;
   // Black page 0 until the first frame.
   const Page* shown_ = &graphics_.PageAt(0);
@@ -110,6 +110,8 @@ class WebDemo {
   std::optional<RetraceClock> clock_;
   std::optional<FrameStep> step_;
 };
+
+namespace {
 
 // The edge of every call from the page into the demo: what `body` returns, or, after a
 // run-time error, its report on standard output and the end of this instance with its number,
@@ -127,105 +129,116 @@ auto AtWebEdge(Body&& body) {
   return result;
 }
 
+// What the page reads once, while the program runs, for the runs that have ended: the file
+// names of the scene's models and what each run-time error number the demo can end with means.
+class WebTables {
+ public:
+  WebTables() {
+    for (const ModelSettings& model : kSceneModels) names_.push_back(ModelFileName(model.name));
+    for (int code = 1; code < 256; ++code) {
+      if (!RunErrorMeaning(code).empty()) meanings_.emplace_back(code, RunErrorMeaning(code));
+    }
+    for (const std::string& name : names_) files_.push_back({name.c_str()});
+    for (const auto& [code, meaning] : meanings_) errors_.push_back({code, meaning.c_str()});
+    tables_ = {{files_.data(), static_cast<std::int32_t>(files_.size())},
+               {errors_.data(), static_cast<std::int32_t>(errors_.size())}};
+  }
+
+  const boundary::Tables* Get() const { return &tables_; }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::pair<int, std::string>> meanings_;
+  std::vector<boundary::SceneFile> files_;
+  std::vector<boundary::ErrorMeaning> errors_;
+  boundary::Tables tables_;
+};
+
 }  // namespace
 }  // namespace wire
 
+// The entry points, as web/program/boundary.json declares them.
 extern "C" {
 
-// 0: refused, 1: one of the scene's models, 2: a model to show alone.
-EMSCRIPTEN_KEEPALIVE int wire_web_adopt(const char* staged, const char* name) {
+wire::boundary::ModelUse wire_web_adopt(const char* staged, const char* name) {
+  using wire::boundary::ModelUse;
   switch (wire::AdoptDroppedModel(".", staged, name)) {
     case wire::DroppedModelUse::kRefused:
-      return 0;
+      return ModelUse::kRefused;
     case wire::DroppedModelUse::kSceneModel:
-      return 1;
+      return ModelUse::kScene;
     case wire::DroppedModelUse::kSingleModel:
-      return 2;
+      return ModelUse::kSingle;
   }
-  return 0;
+  return ModelUse::kRefused;
 }
 
-EMSCRIPTEN_KEEPALIVE wire::WebDemo* wire_web_start(const char* single_model, double now_ms) {
+wire::WebDemo* wire_web_start(const char* single_model, double now_ms) {
   return wire::AtWebEdge([&] { return new wire::WebDemo(single_model, now_ms); });
 }
 
-EMSCRIPTEN_KEEPALIVE int wire_web_frame(wire::WebDemo* demo, double now_ms) {
+std::int32_t wire_web_frame(wire::WebDemo* demo, double now_ms) {
   return wire::AtWebEdge([&] { return demo->Frame(now_ms); });
 }
 
-// The file names of the scene's models, a line each, and then, after an empty line, what each
-// run-time error number the demo can end with means: NUMBER, a tab and the words, a line each.
-// The page reads them once, while the program runs, for the runs that have ended.
-EMSCRIPTEN_KEEPALIVE const char* wire_web_tables() {
-  static const std::string tables = [] {
-    std::string text;
-    for (const wire::ModelSettings& model : wire::kSceneModels) {
-      text += wire::ModelFileName(model.name) + '\n';
-    }
-    text += '\n';
-    for (int code = 1; code < 256; ++code) {
-      const std::string_view meaning = wire::RunErrorMeaning(code);
-      if (!meaning.empty()) text += std::to_string(code) + '\t' + std::string(meaning) + '\n';
-    }
-    return text;
-  }();
-  return tables.c_str();
+const wire::boundary::Tables* wire_web_tables() {
+  static const wire::WebTables tables;
+  return tables.Get();
 }
 
-EMSCRIPTEN_KEEPALIVE int wire_web_replace(wire::WebDemo* demo, const char* path) {
+std::int32_t wire_web_replace(wire::WebDemo* demo, const char* path) {
   return demo->Replace(path);
 }
 
-EMSCRIPTEN_KEEPALIVE double wire_web_frames(wire::WebDemo* demo) {
+double wire_web_frames(wire::WebDemo* demo) {
   return demo->FramesRun();
 }
 
-EMSCRIPTEN_KEEPALIVE int wire_web_key(wire::WebDemo* demo, const char* key, int ctrl, int alt,
-                                      int shift) {
-  return demo->Key({key, ctrl != 0, alt != 0, shift != 0}) ? 1 : 0;
+bool wire_web_key(wire::WebDemo* demo, const char* key, bool ctrl, bool alt, bool shift) {
+  return demo->Key({key, ctrl, alt, shift});
 }
 
 // The page the screen shows now, valid until the next frame.
-EMSCRIPTEN_KEEPALIVE const wire::Page* wire_web_shown_page(wire::WebDemo* demo) {
+const void* wire_web_shown_page(wire::WebDemo* demo) {
   return demo->ShownPage();
 }
 
 // The page's canvas: a WebCanvas of its own, in the program's instance (the page draws the
 // canvas) or in one that runs nothing else (the canvas's worker), handed each page shown.
-EMSCRIPTEN_KEEPALIVE wire::WebCanvas* wire_web_canvas_new() {
+wire::WebCanvas* wire_web_canvas_new() {
   return new wire::WebCanvas();
 }
 
 // A page for the worker to copy each shown page into, before it hands it to its canvas.
-EMSCRIPTEN_KEEPALIVE wire::Page* wire_web_page_new() {
+const void* wire_web_page_new() {
   return new wire::Page{};
 }
 
-EMSCRIPTEN_KEEPALIVE void wire_web_canvas_show(wire::WebCanvas* canvas, const wire::Page* page) {
-  canvas->Show(*page);
+void wire_web_canvas_show(wire::WebCanvas* canvas, const void* page) {
+  canvas->Show(*static_cast<const wire::Page*>(page));
 }
 
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* wire_web_canvas_pixels(wire::WebCanvas* canvas) {
+const void* wire_web_canvas_pixels(wire::WebCanvas* canvas) {
   return canvas->Pixels();
 }
 
 // Where the last Show changed the pixels (WebCanvas::Changes): wire_web_canvas_change_count
-// rectangles of four numbers each, x, y, width and height, valid until the next Show.
+// rectangles of four numbers each, x, y, width and height, valid until the next Show. Read
+// every frame, as a view of the memory rather than as records.
 static_assert(sizeof(wire::PixelRect) == 4 * sizeof(std::int32_t), "four numbers a rectangle");
 
-EMSCRIPTEN_KEEPALIVE const wire::PixelRect* wire_web_canvas_changes(wire::WebCanvas* canvas) {
+const void* wire_web_canvas_changes(wire::WebCanvas* canvas) {
   return canvas->Changes().data();
 }
 
-EMSCRIPTEN_KEEPALIVE int wire_web_canvas_change_count(wire::WebCanvas* canvas) {
-  return static_cast<int>(canvas->Changes().size());
+std::int32_t wire_web_canvas_change_count(wire::WebCanvas* canvas) {
+  return static_cast<std::int32_t>(canvas->Changes().size());
 }
 
-// Where the canvas goes in a box of `box_w_px` x `box_h_px` device pixels: the picture's x, y,
-// width and height, then 1 for nearest pixels; five numbers in the module's memory, valid
-// until the next call.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* wire_web_place(wire::WebDemo* demo, int box_w_px,
-                                                        int box_h_px) {
+// Where the canvas goes in a box of `box_w_px` x `box_h_px` device pixels, valid until the
+// next call.
+const wire::boundary::Placement* wire_web_place(wire::WebDemo* demo, std::int32_t box_w_px,
+                                                std::int32_t box_h_px) {
   return demo->Place(box_w_px, box_h_px);
 }
 
