@@ -1,28 +1,14 @@
 -- Neovim as a model author types: incremental changes, completion, rename, folding ranges and
 -- formatting as a record is typed, through Neovim's own LSP client running `sbtool lsp`. What
--- the buffer ends up with is written as JSON for the test to compare. SBTOOL names the program,
--- EDITOR_FILES the Vim files, RESULT the output.
-vim.opt.runtimepath:prepend(os.getenv('EDITOR_FILES'))
-vim.cmd('filetype on')
+-- the buffer ends up with is written as JSON for the test to compare.
+local session = dofile(debug.getinfo(1, 'S').source:sub(2):match('(.*/)') .. 'editor_session.lua')
+session.setup()
 
 local result = {}
-local function finish()
-  local out = io.open(os.getenv('RESULT'), 'w')
-  out:write(vim.fn.json_encode(result))
-  out:close()
-  vim.cmd('qa!')
-end
+local function finish() session.finish(result) end
 
 local client_id
-vim.api.nvim_create_autocmd('FileType', {
-  pattern = 'sbmodel',
-  callback = function(args)
-    client_id = vim.lsp.start_client({ name = 'sbtool', cmd = { os.getenv('SBTOOL'), 'lsp' },
-                                       root_dir = vim.fn.getcwd(),
-                                       flags = { debounce_text_changes = 0 } })
-    vim.lsp.buf_attach_client(args.buf, client_id)
-  end,
-})
+session.serve({ flags = { debounce_text_changes = 0 } }, function(id) client_id = id end)
 
 local function request(method, params)
   local replies = vim.lsp.buf_request_sync(0, method, params, 10000)

@@ -1,11 +1,7 @@
 -- Neovim as a model author's editor, headless: its own LSP client runs `sbtool lsp` on a
 -- model file, and what the editor ends up with is written as JSON for the test to compare.
--- SBTOOL names the program, EDITOR_FILES the Vim files (ftdetect, syntax), RESULT the output.
--- Only those and Neovim's own runtime: a machine with the sbtool package also has the same
--- file type in /usr/share/nvim/site, which even --clean keeps in the path.
-vim.o.runtimepath = os.getenv('EDITOR_FILES') .. ',' .. vim.env.VIMRUNTIME
-vim.o.packpath = vim.env.VIMRUNTIME
-vim.cmd('filetype on')
+local session = dofile(debug.getinfo(1, 'S').source:sub(2):match('(.*/)') .. 'editor_session.lua')
+session.setup()
 -- Read a second time, as with the package's copy and a source tree's both in the path: the
 -- file still gets its type, and its server, once.
 vim.cmd('source ' .. os.getenv('EDITOR_FILES') .. '/ftdetect/sbmodel.vim')
@@ -15,29 +11,16 @@ local result = { clients = 0 }
 -- The version of the document each publish of diagnostics was made for: an edit is only
 -- answered when the server has published for the buffer's newest version.
 local published_version = nil
-local function finish()
-  local out = io.open(os.getenv('RESULT'), 'w')
-  out:write(vim.fn.json_encode(result))
-  out:close()
-  vim.cmd('qa!')
-end
+local function finish() session.finish(result) end
 
-vim.api.nvim_create_autocmd('FileType', {
-  pattern = 'sbmodel',
-  callback = function(args)
-    local client = vim.lsp.start_client({
-      name = 'sbtool', cmd = { os.getenv('SBTOOL'), 'lsp' }, root_dir = vim.fn.getcwd(),
-      handlers = {
-        ['textDocument/publishDiagnostics'] = function(err, params, ctx, config)
-          published_version = params.version
-          return vim.lsp.diagnostic.on_publish_diagnostics(err, params, ctx, config)
-        end,
-      },
-    })
-    vim.lsp.buf_attach_client(args.buf, client)
-    result.clients = result.clients + 1
-  end,
-})
+session.serve({
+  handlers = {
+    ['textDocument/publishDiagnostics'] = function(err, params, ctx, config)
+      published_version = params.version
+      return vim.lsp.diagnostic.on_publish_diagnostics(err, params, ctx, config)
+    end,
+  },
+}, function() result.clients = result.clients + 1 end)
 
 local function diagnostics()
   local found = {}

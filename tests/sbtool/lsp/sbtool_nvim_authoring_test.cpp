@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <string>
 
+#include "neovim_session.h"
 #include "test_support.h"
 
 namespace wire {
@@ -16,10 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-constexpr char kNvim[] = "/usr/bin/nvim";
-
 TEST(SbtoolNvimAuthoringTest, NeovimSendsPiecesCompletesRenamesFoldsAndFormatsAsTyped) {
-  if (!fs::exists(kNvim)) GTEST_SKIP() << "neovim is not installed (scripts/install-deps.sh)";
+  if (!fs::exists(test::kNvim)) GTEST_SKIP() << "neovim is not installed (scripts/install-deps.sh)";
   const test::TempDir dir;
   // In fmt's columns with CR LF ends.
   dir.Write("Cube.SB",
@@ -29,22 +26,7 @@ TEST(SbtoolNvimAuthoringTest, NeovimSendsPiecesCompletesRenamesFoldsAndFormatsAs
             "Line         1        5\r\n"
             "Line         5        1\r\n"
             "Line         1        8\r\n");
-  const fs::path result = dir.path() / "result.json";
-  const std::string state = (dir.path() / "state").string();
-  test::Command nvim;
-  nvim.argv = {
-      kNvim,    "--headless", "-n", "-i",
-      "NONE",   "--noplugin", "-u", std::string(SOURCE_DIR) + "/tests/nvim/lsp_authoring.lua",
-      "Cube.SB"};
-  nvim.dir = dir.path();
-  nvim.env = {{"SBTOOL", SBTOOL_EXE},      {"EDITOR_FILES", std::string(SOURCE_DIR) + "/data/vim"},
-              {"RESULT", result.string()}, {"XDG_CONFIG_HOME", state},
-              {"XDG_DATA_HOME", state},    {"XDG_STATE_HOME", state},
-              {"XDG_CACHE_HOME", state}};
-  const test::CommandResult ran = test::Run(nvim);
-  ASSERT_EQ(ran.exit_code, 0) << ran.err;
-  std::ifstream in(result);
-  const Json got = Json::parse(in);
+  const Json got = test::RunNeovim(dir, "lsp_authoring.lua", "Cube.SB");
   ASSERT_FALSE(got.contains("error")) << got.dump(2);
 
   EXPECT_EQ(got["sync"], 2) << "incremental";
