@@ -19,15 +19,8 @@
 #include "model/model_error_sites.h"
 #include "model/model_loader.h"
 #include "model/wire_model.h"
+#include "platform/dos/address_space.h"
 #include "test_support.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define WIRE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WIRE_UNDER_ASAN 1
-#endif
-#endif
 
 namespace wire {
 namespace {
@@ -67,10 +60,10 @@ void ExhaustMemoryBut(std::size_t spare_bytes) {
 class OutOfMemoryTest : public testing::Test {
  protected:
   void SetUp() override {
-#ifdef WIRE_UNDER_ASAN
-    GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory at start, so no "
-                    "address-space limit can be set under it";
-#endif
+    if (!kAddressSpaceLimitable) {
+      GTEST_SKIP() << "AddressSanitizer maps terabytes of shadow memory at start, so no "
+                      "address-space limit can be set under it";
+    }
   }
 
   // The run of `body` after memory is exhausted but for `spare_bytes`, in a child.

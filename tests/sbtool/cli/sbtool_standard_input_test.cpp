@@ -6,18 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/address_space.h"
 #include "test_support.h"
 
 namespace wire {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define WIRE_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define WIRE_UNDER_ASAN 1
-#endif
-#endif
 
 // The documented limit, worked out apart from the code: 16 MiB.
 constexpr std::size_t kLimitBytes = std::size_t{16} << 20;
@@ -66,9 +59,7 @@ TEST(SbtoolStandardInputTest, AStreamWithNoEndIsRefusedAtTheLimit) {
     SCOPED_TRACE(args.front() + " " + args[1]);
     test::Command command = test::SbtoolCommand(args, dir.path());
     command.stdin_path = "/dev/zero";
-#ifndef WIRE_UNDER_ASAN
-    command.address_space_limit_bytes = std::size_t{512} << 20;
-#endif
+    if (kAddressSpaceLimitable) command.address_space_limit_bytes = std::size_t{512} << 20;
     const test::CommandResult result = test::Run(command);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_NE((result.out + result.err).find(kRefusal), std::string::npos) << result.err;

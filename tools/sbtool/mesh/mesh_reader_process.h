@@ -3,24 +3,14 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/dos/address_space.h"
 #include "sbtool/mesh/mesh_reader.h"
 
 namespace sbtool {
 
-// The sanitizers reserve terabytes of address space for their shadow memory: a limit on it
-// would stop the reader before it starts, so those builds go without (and without the
-// memory limit).
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kReaderAddressSpaceLimited = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-inline constexpr bool kReaderAddressSpaceLimited = false;
-#else
-inline constexpr bool kReaderAddressSpaceLimited = true;
-#endif
-#else
-inline constexpr bool kReaderAddressSpaceLimited = true;
-#endif
+// A sanitizer build cannot limit the reader's address space, and so goes without (and without
+// the memory limit).
+inline constexpr bool kReaderAddressSpaceLimited = wire::kAddressSpaceLimitable;
 
 // What the process that reads a mesh may use. The import library parses dozens of formats
 // from files that come from anywhere; a file that crashes it, loops it or makes it swallow
