@@ -55,18 +55,8 @@ start_xvfb() {
 }
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-# Processor time of a process and all its threads, in clock ticks.
-cpu_ticks() {
-  awk '{sub(/^.*\) /, ""); print $12 + $13}' "/proc/$1/stat"
-}
-# Voluntary context switches of all the threads of a process.
-wakeups() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'
-}
-median() {
-  sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-ticks_per_s=$(getconf CLK_TCK)
+# shellcheck source=bench/process_stats.sh
+. "$root/bench/process_stats.sh"
 can_count_syscalls=0
 perf stat -e raw_syscalls:sys_enter -x, -- true >/dev/null 2>&1 && can_count_syscalls=1
 

@@ -54,16 +54,8 @@ start_weston() {
   for _ in $(seq 100); do [ -S "$XDG_RUNTIME_DIR/$WAYLAND_DISPLAY" ] && break; sleep 0.1; done
 }
 
-cpu_ticks() {
-  awk '{sub(/^.*\) /, ""); print $12 + $13}' "/proc/$1/stat"
-}
-wakeups() {
-  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ {n += $2} END {print n}'
-}
-median() {
-  sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
-}
-ticks_per_s=$(getconf CLK_TCK)
+# shellcheck source=bench/process_stats.sh
+. "$root/bench/process_stats.sh"
 
 # One run of wiredemo; appends "demo% weston% wakeups/frame" to $1.
 measure_run() {
