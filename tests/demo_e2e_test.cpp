@@ -468,16 +468,12 @@ std::set<std::uint32_t> DistinctColours(const Picture& picture) {
   return colours;
 }
 
-bool Same(Rgb a, Rgb b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 bool OnlyPaletteColours(const Picture& picture) {
   for (const std::uint32_t colour : DistinctColours(picture)) {
     const Rgb c{static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
                 static_cast<std::uint8_t>(colour)};
     if (std::none_of(kStandardPalette.begin(), kStandardPalette.end(),
-                     [c](Rgb p) { return Same(p, c); })) {
+                     [c](Rgb p) { return p == c; })) {
       return false;
     }
   }
@@ -636,11 +632,11 @@ TEST_P(LookTest, ScrollLockCyclesSmoothHardAndSquarePixels) {
   ASSERT_NO_FATAL_FAILURE(StartDemo(MODELS_DIR, GetParam().env));
   auto smooth = [](const Picture& p) { return DistinctColours(p).size() > 16; };
   auto hard = [](const Picture& p) {
-    return OnlyPaletteColours(p) && Same(p.At(0, 0), kDarkGrey) && Same(p.At(639, 479), kDarkGrey);
+    return OnlyPaletteColours(p) && p.At(0, 0) == kDarkGrey && p.At(639, 479) == kDarkGrey;
   };
   auto square = [](const Picture& p) {
-    return OnlyPaletteColours(p) && Same(p.At(0, 64), kBlack) && Same(p.At(0, 65), kDarkGrey) &&
-           Same(p.At(639, 414), kDarkGrey) && Same(p.At(639, 415), kBlack);
+    return OnlyPaletteColours(p) && p.At(0, 64) == kBlack && p.At(0, 65) == kDarkGrey &&
+           p.At(639, 414) == kDarkGrey && p.At(639, 415) == kBlack;
   };
   const std::optional<Picture> first = CaptureWhen(smooth);
   ASSERT_TRUE(first);

@@ -42,14 +42,10 @@ constexpr auto kChangeTimeout = 5s;
 constexpr Rgb kDarkGrey = kStandardPalette[8];
 constexpr Rgb kWhite = kStandardPalette[15];
 
-bool Same(Rgb a, Rgb b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
-}
-
 int CountExactly(const Picture& picture, Rgb colour) {
   int count = 0;
   for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) count += Same(picture.At(x, y), colour) ? 1 : 0;
+    for (int x = 0; x < picture.width; ++x) count += picture.At(x, y) == colour ? 1 : 0;
   }
   return count;
 }
@@ -65,7 +61,7 @@ std::optional<Page> PageOf(const std::filesystem::path& png) {
   for (int y = 0; y < kScreenHeightPx; ++y) {
     for (int x = 0; x < kScreenWidthPx; ++x) {
       const auto* colour = std::find_if(kStandardPalette.begin(), kStandardPalette.end(),
-                                        [&](Rgb c) { return Same(c, picture->At(x, y)); });
+                                        [&](Rgb c) { return c == picture->At(x, y); });
       if (colour == kStandardPalette.end()) return std::nullopt;
       page[static_cast<std::size_t>(y) * kScreenWidthPx + x] =
           static_cast<std::uint8_t>(colour - kStandardPalette.begin());
@@ -209,10 +205,8 @@ TEST_F(WaylandE2eTest, TheDemoShowsEachLookOfTheFrameExactlyAsSbtoolRendersIt) {
   ASSERT_NO_FATAL_FAILURE(Start({WIREDEMO_EXE}, MODELS_DIR, kDarkGrey, 640 * 480 / 2,
                                 {"XDG_PICTURES_DIR=" + pictures.path().string()}));
   std::this_thread::sleep_for(1s);  // frames of changes only, sent one after the other
-  weston_.PressKey(test::kKeyPause);
-  weston_.PressKey(test::kKeyPrintScreen);
-  ASSERT_TRUE(WaitFor([&] { return NewestFrame(pictures.path()) > 0; }, kExitTimeout)) << Errors();
-  const long frame = NewestFrame(pictures.path());
+  const long frame = PauseAndSave(pictures.path());
+  ASSERT_GT(frame, 0) << Errors();
   const std::optional<Page> page = RenderedPage(MODELS_DIR, frame);
   ASSERT_TRUE(page) << "sbtool render --frame " << frame;
   for (const Look look : {Look::kSmooth, Look::kHardPixels, Look::kSquarePixels}) {
@@ -322,7 +316,7 @@ class WaylandDesktopTest : public WaylandE2eTest {
     const std::optional<Picture> shot = weston_.Screenshot();
     for (int y = 0; shot && y < shot->height; ++y) {
       for (int x = 0, run = 0; x < shot->width; ++x) {
-        run = Same(shot->At(x, y), kDarkGrey) ? run + 1 : 0;
+        run = shot->At(x, y) == kDarkGrey ? run + 1 : 0;
         if (run == 600) return {x + 1 - run, y};
       }
     }
@@ -365,7 +359,7 @@ TEST_F(WaylandDesktopTest, ADoubleClickShowsTheWholePictureFullscreen) {
   ASSERT_TRUE(WaitFor(
       [&] {
         const std::optional<Picture> shot = weston_.Screenshot();
-        return shot && Same(shot->At(0, 0), kDarkGrey) && Same(shot->At(1023, 767), kDarkGrey);
+        return shot && shot->At(0, 0) == kDarkGrey && shot->At(1023, 767) == kDarkGrey;
       },
       kChangeTimeout))
       << "not fullscreen: the output's corners are not the picture's";

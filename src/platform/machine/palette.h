@@ -9,6 +9,8 @@ struct Rgb {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
   std::uint8_t b = 0;
+
+  bool operator==(const Rgb&) const = default;
 };
 
 // The standard 16-colour palette, as the screen shows colour indexes 0-15.

@@ -318,7 +318,7 @@ void SdlScreen::SendWholeSurface() {
   if (!wayland_) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    unsent_ = !wayland_->SendWhole();
+    wayland_->SendWhole();
   }
 }
 
@@ -330,7 +330,7 @@ void SdlScreen::SendSurfaceRects() {
   }
   wayland_rects_.clear();
   for (const SDL_Rect& r : update_rects_) wayland_rects_.push_back({r.x, r.y, r.w, r.h});
-  unsent_ = !wayland_->Send(wayland_rects_);
+  wayland_->Send(wayland_rects_);
 }
 
 // The black the window shows until the first retrace. Sent when the window opens, before the
@@ -363,7 +363,7 @@ void SdlScreen::PresentToSurface(const Page& page) {
   } else {
     FindPageChanges(shown_, page, changes_);
     // A picture the compositor could not take yet goes with the next frame, changed or not.
-    if (changes_.empty() && !unsent_) return;
+    if (changes_.empty() && !(wayland_ && wayland_->Behind())) return;
     ScaleChanges(page, surface, box);
     SendSurfaceRects();
   }

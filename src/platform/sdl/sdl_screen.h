@@ -109,8 +109,7 @@ class SdlScreen {
   int prescale_h_ = 0;
   std::unique_ptr<PictureScaler> scaler_;
   std::unique_ptr<WaylandSurface> wayland_;
-  // The compositor held every buffer at the last send: the picture drawn is not shown yet.
-  bool unsent_ = false;
+  // The rectangles sent to the Wayland surface, kept for their memory.
   std::vector<PixelRect> wayland_rects_;
   // The picture before conversion, for window surfaces in another pixel format.
   std::vector<std::uint32_t> converted_;

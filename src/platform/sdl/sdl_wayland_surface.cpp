@@ -173,10 +173,10 @@ void WaylandSurface::ShowBackdrop() {
   wl_surface_commit(window_surface_);
 }
 
-bool WaylandSurface::SendWhole() {
-  if (picture_ == nullptr) return false;
+void WaylandSurface::SendWhole() {
+  if (picture_ == nullptr) return;
   const PixelRect whole{0, 0, picture_->w, picture_->h};
-  return Send({&whole, 1});
+  Send({&whole, 1});
 }
 
 std::unique_ptr<WaylandSurface::Buffer> WaylandSurface::NewBuffer() {
@@ -219,8 +219,8 @@ WaylandSurface::Buffer* WaylandSurface::FreeBuffer() {
   return buffers_.back().get();
 }
 
-bool WaylandSurface::Send(std::span<const PixelRect> rects) {
-  if (picture_ == nullptr) return false;
+void WaylandSurface::Send(std::span<const PixelRect> rects) {
+  if (picture_ == nullptr) return;
   for (const auto& buffer : buffers_) {
     if (buffer->whole_stale) continue;
     buffer->stale.insert(buffer->stale.end(), rects.begin(), rects.end());
@@ -228,7 +228,7 @@ bool WaylandSurface::Send(std::span<const PixelRect> rects) {
   }
   unsent_.insert(unsent_.end(), rects.begin(), rects.end());
   Buffer* buffer = FreeBuffer();
-  if (buffer == nullptr) return false;
+  if (buffer == nullptr) return;
   const PixelRect whole{0, 0, picture_->w, picture_->h};
   if (buffer->whole_stale) {
     CopyRect(*picture_, buffer->pixels, buffer->pitch, whole);
@@ -250,7 +250,6 @@ bool WaylandSurface::Send(std::span<const PixelRect> rects) {
   buffer->busy = true;
   unsent_.clear();
   wl_display_flush(display_);
-  return true;
 }
 
 }  // namespace wire

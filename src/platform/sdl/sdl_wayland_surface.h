@@ -50,11 +50,13 @@ class WaylandSurface {
   // The picture to draw into, as large as the window is in pixels; a new one (undefined
   // contents) after the window changed size. Null when it cannot be had.
   SDL_Surface* Picture();
-  // Sends the picture, only `rects` of it changed since the last Send. False when the
-  // compositor still holds every buffer: nothing was sent, and the next Send sends what this
-  // one did not.
-  bool Send(std::span<const PixelRect> rects);
-  bool SendWhole();
+  // Sends the picture, only `rects` of it changed since the last Send. When the compositor
+  // still holds every buffer nothing is sent, and the next Send sends what this one did not.
+  void Send(std::span<const PixelRect> rects);
+  void SendWhole();
+  // Whether a Send could not hand its picture over yet, so that the next one must send even
+  // when nothing more changed.
+  bool Behind() const { return !unsent_.empty(); }
 
  private:
   struct Buffer;

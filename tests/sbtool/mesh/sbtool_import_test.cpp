@@ -15,6 +15,7 @@
 
 #include "model/model_loader.h"
 #include "page_pixels.h"
+#include "platform/dos/address_space.h"
 #include "sbtool/check/model_check.h"
 #include "sbtool/format/model_format.h"
 #include "sbtool/frames/frame_source.h"
@@ -437,7 +438,7 @@ TEST(SbtoolImportTest, AFileThatIsNotWhatItSeemsIsToldWhy) {
 }
 
 TEST(SbtoolImportTest, AReaderThatAsksForTooMuchMemoryIsStopped) {
-  if (!sbtool::kReaderAddressSpaceLimited) GTEST_SKIP() << "this build has no memory limit";
+  if (!wire::kAddressSpaceLimitable) GTEST_SKIP() << "this build has no memory limit";
   const test::TempDir dir;
   // A face count that asks for terabytes.
   const std::string bomb = (kMeshes / "invalid/OutOfMemory.off").string();

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/dos/address_space.h"
 #include "platform/dos/system_call.h"
 #include "sbtool/text/message.h"
 
@@ -190,7 +191,7 @@ void TellStackOverflow(std::size_t stack_bytes) {
   rlimit as_given{};
   ::getrlimit(RLIMIT_AS, &as_given);
   const rlim_t address_space =
-      kReaderAddressSpaceLimited
+      wire::kAddressSpaceLimitable
           ? Limit(RLIMIT_AS, limits.memory_mib * kMib, limits.memory_mib * kMib)
           : as_given.rlim_cur;
   // Past the soft limit SIGXCPU ends it; the hard one is there should that be caught.

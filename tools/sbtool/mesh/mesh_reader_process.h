@@ -3,14 +3,9 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/dos/address_space.h"
 #include "sbtool/mesh/mesh_reader.h"
 
 namespace sbtool {
-
-// A sanitizer build cannot limit the reader's address space, and so goes without (and without
-// the memory limit).
-inline constexpr bool kReaderAddressSpaceLimited = wire::kAddressSpaceLimitable;
 
 // What the process that reads a mesh may use. The import library parses dozens of formats
 // from files that come from anywhere; a file that crashes it, loops it or makes it swallow
