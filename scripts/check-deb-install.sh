@@ -12,7 +12,7 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "check-deb-install.sh: chroots need root; run it with sudo" >&2
   exit 1
 fi
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+mirror=$(scripts/debian-base.sh --mirror)
 version=$(dpkg-parsechangelog -S Version)
 debs=()
 for package in wiredemo sbtool; do debs+=("$(ls build/deb/"${package}_${version}"_*.deb)"); done

@@ -18,7 +18,7 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 "$root/scripts/install-deps.sh"
-mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+mirror=$(scripts/debian-base.sh --mirror)
 security_mirror=${DEBIAN_SECURITY_MIRROR:-http://deb.debian.org/debian-security}
 base=$(scripts/debian-base.sh)
 
