@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -93,7 +94,8 @@ std::string Text(FuzzedDataProvider& in, std::size_t most) {
   if (in.ConsumeBool()) return in.ConsumeRandomLengthString(most);
   std::string text;
   const int words = in.ConsumeIntegralInRange(0, 40);
-  for (int i = 0; i < words; ++i) text += kWords[in.ConsumeIntegralInRange<std::size_t>(0, 15)];
+  for (int i = 0; i < words; ++i)
+    text += kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)];
   return text;
 }
 

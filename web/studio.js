@@ -176,9 +176,8 @@ export class Studio {
       requestAnimationFrame(() => { this.shownThisFrame = false; });
     }
     const started = performance.now();
-    const value = this.pane.value;
-    this.pane.numberLines(value);
-    const bytes = this.fileBytes(value);
+    // The lines were numbered as the text changed (typed, or the pane's value set).
+    const bytes = this.fileBytes(this.pane.value);
     this.sayDrawn(this.host.show(this.modelName, bytes));
     this.editCostMs.push(performance.now() - started);
     if (this.editCostMs.length > kCostsKept) this.editCostMs.shift();

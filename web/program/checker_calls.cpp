@@ -15,6 +15,7 @@
 #include "sbtool/check/checked_file.h"
 #include "sbtool/check/model_check.h"
 #include "sbtool/format/model_format.h"
+#include "sbtool/format/record_format.h"
 
 namespace wire {
 
@@ -78,16 +79,18 @@ class StudioChecker {
   // Where the loader reads each field of a record, as the ruler shows it.
   const boundary::RecordColumns* Columns() {
     if (columns_.empty()) {
-      const std::string point(kPointKeyword);
-      const std::string line(kLineKeyword);
-      columns_.push_back(ColumnOf(point, "point number", "n", kPointNumberColumns));
-      const char* const coordinates[] = {"X", "Y", "Z"};
-      for (std::size_t i = 0; i < kPointCoordinateColumns.size(); ++i) {
-        columns_.push_back(
-            ColumnOf(point, coordinates[i], coordinates[i], kPointCoordinateColumns[i]));
+      // From the fields' one table. A coordinate is marked by its name (X, Y, Z), a point's
+      // number by n, a line's two ends by a and b.
+      for (const RecordKind kind : {RecordKind::kPoint, RecordKind::kLine}) {
+        const std::string keyword(kind == RecordKind::kPoint ? kPointKeyword : kLineKeyword);
+        char end_mark = 'a';
+        for (const sbtool::RecordField& field : sbtool::RecordFields(kind)) {
+          const std::string mark = field.real                   ? std::string(field.what)
+                                   : kind == RecordKind::kPoint ? std::string("n")
+                                                                : std::string(1, end_mark++);
+          columns_.push_back(ColumnOf(keyword, std::string(field.what), mark, field.columns));
+        }
       }
-      columns_.push_back(ColumnOf(line, "first point number", "a", kLineEndColumns[0]));
-      columns_.push_back(ColumnOf(line, "second point number", "b", kLineEndColumns[1]));
       record_columns_ = {ListOf(columns_)};
     }
     return &record_columns_;

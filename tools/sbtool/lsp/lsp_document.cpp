@@ -431,10 +431,6 @@ Json LspDocument::Symbols() const {
         {"children", std::move(points)}}});
 }
 
-}  // namespace sbtool
-
-namespace sbtool {
-
 Json LspDocument::FoldingRanges() const {
   // Records of one kind in a row, whatever lies between them, up to a record of the other.
   std::vector<std::pair<std::int32_t, bool>> records;  // line, is a Point

@@ -26,7 +26,6 @@ class LspDocument {
   // changes came.
   void Replace(std::string text);
   void Change(TextPosition start, TextPosition end, std::string_view text);
-  bool checked() const { return checked_; }
   void Check();
 
   const std::string& uri() const { return uri_; }
