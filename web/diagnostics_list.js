@@ -47,7 +47,7 @@ export class DiagnosticsList {
     return button;
   }
 
-  show({points, lines, diagnostics, notShown = 0}) {
+  show({points, lines, diagnostics, notShownWarnings = 0, notShownNotes = 0}) {
     this.rows = rowsOf(diagnostics);
     this.list.replaceChildren(...this.rows.map((d) => {
       const item = this.document.createElement('li');
@@ -64,7 +64,12 @@ export class DiagnosticsList {
     let words = points + ' points, ' + lines + ' lines';
     const first = this.rows.find((d) => d.severity !== 'note');
     if (points === 0 && lines === 0 && first) words += ': ' + describe(first);
-    if (notShown > 0) words += `; ${notShown} more warnings and notes not listed`;
+    // As `sbtool check` counts them: "16280 more warnings and 16280 notes", or "3 more notes".
+    const counted = (n, noun) => `${n} ${noun}${n === 1 ? '' : 's'}`;
+    const more = [];
+    if (notShownWarnings > 0) more.push(counted(notShownWarnings, 'more warning'));
+    if (notShownNotes > 0) more.push(counted(notShownNotes, more.length ? 'note' : 'more note'));
+    if (more.length) words += `; ${more.join(' and ')} not listed`;
     this.fixAll.hidden = this.certainFixes().length === 0;
     this.summary.textContent = words;
   }

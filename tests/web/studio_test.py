@@ -189,6 +189,19 @@ class StudioTest(page_test.PageCase):
         self.assertTrue(summary.startswith("0 points, 0 lines: line 1"), summary)
         self.assertRegex(summary, r"\[SB0\d\d\]$")
 
+    @unittest.skipUnless(SBTOOL, "WIREDEMO_SBTOOL names no sbtool to compare with")
+    async def test_a_list_past_the_limit_counts_the_rest_as_check_does(self):
+        text = "".join(f"Point {n} {n} 0 0\nLine {n} {n + 1}\n" for n in range(1, 151))
+        await self.new_model(self.page, text, typed=False)
+        summary = await self.page.evaluate(
+            "document.getElementById('studio-summary').textContent")
+        with tempfile.TemporaryDirectory() as directory:
+            self.write(directory, "Model.SB", text)
+            report = page_test.sbtool("check", "Model.SB", cwd=directory).stderr.decode()
+        counted = re.search(r"too many \w+; (.*) not shown", report)
+        self.assertTrue(counted, report)
+        self.assertTrue(summary.endswith(f"; {counted.group(1)} not listed"), summary)
+
     async def test_a_text_the_demo_cannot_read_says_why_in_words(self):
         await self.new_model(self.page, TRIANGLE)
         await self.page.wait_for("!wiredemo.studio.busy()")

@@ -58,7 +58,7 @@ class StudioChecker {
       diagnostic.fixes = ListOf(fixes);
     }
     checked_ = {Number(result.points), Number(result.lines), ListOf(diagnostics_),
-                Number(result.not_shown.warnings + result.not_shown.notes)};
+                Number(result.not_shown.warnings), Number(result.not_shown.notes)};
     return &checked_;
   }
 
