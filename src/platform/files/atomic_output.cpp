@@ -98,16 +98,7 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
     mode_ = NewFileMode();
     return MayCreateBeside();
   }
-  for (const fs::path& input : inputs) {
-    if (IsInput(input, info)) {
-      error_ = "will not write ";
-      error_ += name_;
-      error_ += ": it is also an input (";
-      error_ += input == kStandardStream ? std::string("standard input") : input.string();
-      error_ += ")";
-      return;
-    }
-  }
+  if (RefusedAsInput(inputs, info)) return;
   if (S_ISDIR(info.st_mode)) return FailWithErrno(EISDIR);
   if (S_ISREG(info.st_mode)) {
     replaces_existing_ = true;
@@ -132,6 +123,27 @@ void AtomicOutput::Open(std::span<const fs::path> inputs) {
   fd_ = ::open(resolved_.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd_ < 0) return FailWithErrno(errno);
   owns_fd_ = true;
+}
+
+bool AtomicOutput::RefusedAsInput(std::span<const fs::path> inputs, const struct stat& target) {
+  for (const fs::path& input : inputs) {
+    if (!IsInput(input, target)) continue;
+    error_ = "will not write ";
+    error_ += name_;
+    error_ += ": it is also an input (";
+    error_ += input == kStandardStream ? std::string("standard input") : input.string();
+    error_ += ")";
+    return true;
+  }
+  return false;
+}
+
+void AtomicOutput::RefuseInputs(std::span<const fs::path> inputs) {
+  if (!ok() || target_ == kStandardStream) return;
+  // A target still to be created is no file that anything read.
+  struct stat info {};
+  if (::stat(resolved_.c_str(), &info) != 0) return;
+  if (RefusedAsInput(inputs, info)) Abandon();
 }
 
 void AtomicOutput::MayCreateBeside() {

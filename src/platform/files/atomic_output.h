@@ -1,6 +1,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,6 +81,10 @@ class AtomicOutput {
   // output rather than a part. A file needs no holding: its temporary file keeps it whole.
   void HoldUntilCommit() { hold_whole_ = temporary_.empty() && !temporary_pending_; }
 
+  // Refuses the output, as opening it refuses one that is an input, when it is one of
+  // `inputs`: inputs that became known only after it was opened (the files a reader opened).
+  void RefuseInputs(std::span<const std::filesystem::path> inputs);
+
   // Gives up the output with `reason` as the error ("cannot write NAME: REASON"), as if a
   // write had failed: the target stays as it was.
   void Fail(std::string_view reason);
@@ -97,6 +102,7 @@ class AtomicOutput {
   void Open(std::span<const std::filesystem::path> inputs);
   void MayCreateBeside();
   void Refuse(std::string_view reason);
+  bool RefusedAsInput(std::span<const std::filesystem::path> inputs, const struct stat& target);
   // Creates the temporary file when it is still to come; false once anything has failed.
   bool OpenTemporary();
   bool Flush();

@@ -386,8 +386,16 @@ TEST(SbtoolImportTest, AnOutputThatIsAFileTheMeshNamesIsRefusedAndLeftAsItWas) {
     EXPECT_EQ(ReadBytes(dir.path() / c.output), c.kept);
     EXPECT_EQ(EntryCount(dir.path() / "d"), 4u);
   }
-  // Beside them, the import writes as ever.
+  // Beside them, the import writes as ever, to a file or to a named pipe, which is opened
+  // once: its reader sees the whole model and then its end.
   EXPECT_EQ(Import(dir.path(), {"d/ok.gltf", "-o", "d/Ok.SB"}).exit_code, 0);
+  const fs::path pipe = dir.path() / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&] { piped = ReadBytes(pipe); });
+  EXPECT_EQ(Import(dir.path(), {"d/ok.gltf", "-o", "pipe"}).exit_code, 0);
+  reader.join();
+  EXPECT_EQ(piped, ReadBytes(dir.path() / "d/Ok.SB"));
 }
 
 TEST(SbtoolImportTest, AReaderThatCrashesOrFailsIsReportedAndSbtoolGoesOn) {

@@ -59,11 +59,12 @@ void Describe(const ImportJob& job, const ImportResult& result) {
 
 int Import(const ImportJob& job) {
   const std::string target = job.output.empty() ? std::string(wire::kStandardStream) : job.output;
-  std::vector<std::filesystem::path> inputs = {job.mesh};
+  const std::filesystem::path inputs[] = {job.mesh};
   // An output that is the mesh itself is refused before any work; one that is another file
   // the reader opened (a glTF's buffer, an OBJ's materials), once the reading has said which.
-  if (const wire::AtomicOutput early(target, inputs); !early.ok()) {
-    std::cerr << "sbtool import: " << early.error() << '\n';
+  wire::AtomicOutput out(target, inputs);
+  if (!out.ok()) {
+    std::cerr << "sbtool import: " << out.error() << '\n';
     return kExitError;
   }
   const ImportResult result = ImportMesh(job.mesh, job.options);
@@ -72,8 +73,8 @@ int Import(const ImportJob& job) {
     std::cerr << "sbtool import: " << result.error << '\n';
     return kExitError;
   }
-  inputs.insert(inputs.end(), result.files_read.begin(), result.files_read.end());
-  wire::AtomicOutput out(target, inputs);
+  out.RefuseInputs(
+      std::vector<std::filesystem::path>(result.files_read.begin(), result.files_read.end()));
   if (!out.ok()) {
     std::cerr << "sbtool import: " << out.error() << '\n';
     return kExitError;
