@@ -10,14 +10,13 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <new>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 
+#include "sbtool/io/file_bytes.h"
 #include "sbtool/mesh/folder_io_system.h"
 #include "sbtool/mesh/import_log.h"
 #include "sbtool/text/message.h"
@@ -92,14 +91,13 @@ bool AddMesh(const aiMesh& source, PositionWelder* welder, Mesh& mesh) {
 MeshRead ReadAsStored(const std::string& path, const MeshFormat& format) {
   MeshRead read;
   read.files_read.push_back(path);
-  std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) {
-    read.error = CannotRead(path, "it cannot be read");
+  std::string error;
+  const std::optional<std::string> text = ReadFileBytes(path, error);
+  if (!text) {
+    read.error = error;
     return read;
   }
-  std::string error;
-  std::optional<Mesh> mesh = format.read_as_stored(text, error);
+  std::optional<Mesh> mesh = format.read_as_stored(*text, error);
   if (!mesh) {
     read.error = CannotRead(path, error);
   } else if (mesh->positions.empty()) {
