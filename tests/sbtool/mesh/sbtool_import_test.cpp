@@ -441,7 +441,8 @@ TEST(SbtoolImportTest, AFileThatIsNotWhatItSeemsIsToldWhy) {
     SCOPED_TRACE(c.mesh);
     const auto result = Import(dir.path(), {c.mesh, "-o", "Out.SB"});
     EXPECT_EQ(result.exit_code, 2);
-    EXPECT_TRUE(result.err.ends_with(c.error)) << result.err;
+    // Refused before any reader starts, so nothing of a reader's own is said either.
+    EXPECT_EQ(result.err, "sbtool import: " + c.error);
   }
 }
 

@@ -285,6 +285,14 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool
     read.error = CannotRead(path, why);
     return read;
   }
+  // The readers take 8-bit text only: a text format's file in UTF-16 is refused before one
+  // starts, which would find nothing in it.
+  if (StartsAsUtf16(head)) {
+    read.error = CannotRead(
+        path, Message({"it holds no mesh that import can read: it is UTF-16 text, and the ",
+                       format->name, " reader reads 8-bit text (save it as UTF-8)"}));
+    return read;
+  }
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
     read.error = ReaderFailure(path, std::strerror(errno));
@@ -331,11 +339,6 @@ MeshRead ReadMeshApart(const std::string& path, const ReaderLimits& limits, bool
     read = MeshRead{};
     read.error = ReaderFailure(path, "its answer was cut short");
   }
-  // The readers take 8-bit text only: where a text format's file is UTF-16, that is why.
-  if (!read.mesh && StartsAsUtf16(head))
-    read.error = CannotRead(
-        path, Message({"it holds no mesh that import can read: it is UTF-16 text, and the ",
-                       format->name, " reader reads 8-bit text (save it as UTF-8)"}));
   return read;
 }
 
