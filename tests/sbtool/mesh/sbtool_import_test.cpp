@@ -425,6 +425,8 @@ TEST(SbtoolImportTest, AFileThatIsNotWhatItSeemsIsToldWhy) {
   std::string utf16 = "\xFF\xFE";
   for (const char c : obj) utf16 += std::string{c, '\0'};
   dir.Write("wide.obj", utf16);
+  // The reader's own complaint, said once, as the error.
+  dir.Write("empty.ply", "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n");
   struct Case {
     std::string mesh;
     std::string error;
@@ -437,6 +439,8 @@ TEST(SbtoolImportTest, AFileThatIsNotWhatItSeemsIsToldWhy) {
            Case{"wide.obj",
                 "cannot read wide.obj: it holds no mesh that import can read: it is UTF-16 text, "
                 "and the OBJ reader reads 8-bit text (save it as UTF-8)\n"},
+           Case{"empty.ply",
+                "cannot read empty.ply: Invalid .ply file: Unable to extract mesh data\n"},
        }) {
     SCOPED_TRACE(c.mesh);
     const auto result = Import(dir.path(), {c.mesh, "-o", "Out.SB"});

@@ -129,10 +129,15 @@ std::vector<std::unique_ptr<Assimp::BaseImporter>> KeepOnlyReadersOf(Assimp::Imp
 
 // The library's error, unless it is its check that a scene holds a mesh, which is said in
 // words of this tool: a file the reader made nothing of.
+// `text` without the blanks and line ends the library leaves after its messages.
+std::string_view TrimmedEnd(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(" \n") + 1);
+}
+
 std::string WhyNoScene(std::string_view error) {
   if (error.find("mNumMeshes is 0") != std::string_view::npos)
     return "it holds no mesh that import can read";
-  return std::string(error);
+  return std::string(TrimmedEnd(error));
 }
 
 }  // namespace
@@ -184,9 +189,13 @@ MeshRead ReadMesh(const std::string& path, const MeshFormat& format, bool as_sto
     read.error = CannotRead(
         path, io->ok() ? WhyNoScene(importer.GetErrorString()) : "its folder cannot be opened");
   if (!read.error.empty()) {
-    // The error that ended the read is said once, as the error.
+    // The error that ended the read is said once, as the error, in the words it is said in
+    // there (the library's own, or what they mean).
+    const std::string_view library_error = TrimmedEnd(importer.GetErrorString());
     std::erase_if(read.messages, [&](const std::string& message) {
-      return message.starts_with("error: ") && read.error.ends_with(message.substr(7));
+      if (!message.starts_with("error: ")) return false;
+      const std::string_view said = TrimmedEnd(std::string_view(message).substr(7));
+      return said == library_error || read.error.ends_with(said);
     });
     return read;
   }
