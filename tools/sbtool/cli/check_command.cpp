@@ -68,6 +68,14 @@ CheckedFile CheckWithLevels(const std::string& file, const CheckOptions& options
   return checked;
 }
 
+// The same for `bytes`, the file's content as read or as it will be written.
+CheckedFile CheckBytesWithLevels(const std::string& file, std::string_view bytes,
+                                 const CheckOptions& options) {
+  CheckedFile checked = CheckText(file, bytes, static_cast<std::size_t>(options.max_diagnostics));
+  ApplyLevels(checked.findings, options);
+  return checked;
+}
+
 // What --fix tells of each fix it made, on standard error: one line, where a diagnostic would
 // stand.
 std::string FixedLine(const std::string& file, const AppliedFix& applied, bool written) {
@@ -91,31 +99,26 @@ CheckedFile Failed(CheckedFile checked, std::string_view error, bool force_would
 }
 
 // --fix: the certain fixes applied to the file, written as `fmt -i` writes (with --diff shown
-// on `diff_out` instead), each told to `say`, and the file checked again. A write that fails
-// is an error of the file's own.
+// on `diff_out` instead), each told to `say`, and what is left checked. The file is read once,
+// so that the fixes land on the bytes they were found in. A write that fails is an error of
+// the file's own.
 CheckedFile FixFile(const std::string& file, const CheckOptions& options, const ReportSink& say,
                     std::string& diff_out) {
-  CheckedFile checked = CheckWithLevels(file, options);
-  const bool fixes = std::any_of(checked.findings.begin(), checked.findings.end(),
-                                 [](const Finding& finding) { return !finding.fixes.empty(); });
-  if (!fixes) return checked;
   std::string error;
   const std::optional<std::string> bytes = ReadFileBytes(file, error);
-  if (!bytes) return Failed(std::move(checked), error, false);
+  // The check says why a file cannot be read, as without --fix.
+  if (!bytes) return CheckWithLevels(file, options);
+  CheckedFile checked = CheckBytesWithLevels(file, *bytes, options);
   const FixedText fixed = ApplyFixes(*bytes, checked.findings);
   if (fixed.text == *bytes) return checked;
   for (const AppliedFix& applied : fixed.applied) say(FixedLine(file, applied, !options.diff));
   if (options.diff) {
     diff_out += UnifiedDiff(file, *bytes, fixed.text);
-    CheckedFile left =
-        CheckText(file, fixed.text, static_cast<std::size_t>(options.max_diagnostics));
-    ApplyLevels(left.findings, options);
-    return left;
-  }
-  const InPlaceRewrite rewrite = RewriteInPlace(file, fixed.text, options.force);
-  if (!rewrite.status.ok())
+  } else if (const InPlaceRewrite rewrite = RewriteInPlace(file, fixed.text, options.force);
+             !rewrite.status.ok()) {
     return Failed(std::move(checked), rewrite.status.error, rewrite.force_would_write);
-  return CheckWithLevels(file, options);
+  }
+  return CheckBytesWithLevels(file, fixed.text, options);
 }
 
 // The first out-of-column record of a run says what mends them all at once.
