@@ -32,6 +32,8 @@ std::optional<std::vector<Change>> ChangesOf(const Fix& fix, std::string_view by
 }
 
 bool Overlap(const Change& a, const Change& b) {
+  // One place takes one insertion: which of two would come first is anyone's guess.
+  if (a.length == 0 && b.length == 0) return a.offset == b.offset;
   // An insertion at the end of a replaced range, or at its start, stays beside it.
   if (a.length == 0 || b.length == 0) return a.offset > b.offset && a.offset < b.offset + b.length;
   return a.offset < b.offset + b.length && b.offset < a.offset + a.length;
@@ -69,17 +71,17 @@ FixedText ApplyFixes(std::string_view bytes, std::span<const Finding> findings) 
       for (const Change& c : *changes) taken.emplace(c.offset, c);
       fixed.applied.push_back(AppliedFix{&finding, &fix});
     }
-  // By offset; at one offset, an insertion at the end of a replaced range stays after it.
+  // By offset; at one offset, an insertion goes before the range replaced from there. No two
+  // changes taken overlap, so each starts where the one before it ended, or after.
   std::vector<Change> ordered;
   ordered.reserve(taken.size());
   for (const auto& [offset, change] : taken) ordered.push_back(change);
-  std::stable_sort(ordered.begin(), ordered.end(), [](const Change& a, const Change& b) {
-    return a.offset != b.offset ? a.offset < b.offset : a.length > b.length;
+  std::sort(ordered.begin(), ordered.end(), [](const Change& a, const Change& b) {
+    return a.offset != b.offset ? a.offset < b.offset : a.length < b.length;
   });
   fixed.text.reserve(bytes.size() + bytes.size() / 2);
   std::size_t done = 0;  // bytes up to here are in the text
   for (const Change& change : ordered) {
-    if (change.offset < done) continue;  // two insertions at one place: the first is kept
     fixed.text.append(bytes.substr(done, change.offset - done));
     fixed.text += *change.replacement;
     done = change.offset + change.length;
