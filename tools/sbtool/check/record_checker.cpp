@@ -18,17 +18,10 @@ namespace {
 
 using wire::FieldColumns;
 
-constexpr FieldColumns kPointNumber = wire::kPointNumberColumns;
-constexpr std::array<FieldColumns, 2> kLineEnds = wire::kLineEndColumns;
-
 constexpr std::size_t kMaxList = wire::ModelList<wire::ModelPoint>::kMaxCount;
 
 bool IsAsciiLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-std::string ValueText(wire::Integer value) {
-  return std::to_string(value);
 }
 
 // The letters a line begins with, for naming what it was read as.
@@ -213,11 +206,12 @@ void RecordChecker::CheckPoint(const wire::TextLine& line) {
   const auto [first, inserted] = first_point_of_.try_emplace(number, points_seen_.size());
   if (!inserted && !misread) {
     const std::int32_t first_line = points_seen_[first->second].line;
-    Add(DiagnosticCode::kDuplicatePoint, line, kPointNumber, kPointNumber.first,
-        Message({"point number ", ValueText(number), " is already defined on line ",
+    Add(DiagnosticCode::kDuplicatePoint, line, wire::kPointNumberColumns,
+        wire::kPointNumberColumns.first,
+        Message({"point number ", std::to_string(number), " is already defined on line ",
                  std::to_string(first_line)}))
-        .notes.push_back(
-            Note{first_line, kPointNumber.first, "lines join this first point of the number"});
+        .notes.push_back(Note{first_line, wire::kPointNumberColumns.first,
+                              "lines join this first point of the number"});
   }
   last_point_ = points_seen_.size();
   points_seen_.push_back(PointSeen{number, line.number, false, !inserted || misread, line.text});
@@ -239,7 +233,7 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
   }
   std::array<std::size_t, 2> ends{};
   std::array<bool, 2> defined{};
-  for (std::size_t i = 0; i < kLineEnds.size(); ++i) {
+  for (std::size_t i = 0; i < wire::kLineEndColumns.size(); ++i) {
     const wire::Integer number = record.ends[i].value;
     const auto found = first_point_of_.find(number);
     ends[i] = found != first_point_of_.end() ? found->second : *last_point_;
@@ -249,9 +243,9 @@ void RecordChecker::CheckLine(const wire::TextLine& line) {
     // A point its author wrote on a line the loader skips or misreads: what follows from that
     // is told with the cause, once.
     if (const auto meant = meant_points_.find(number); meant != meant_points_.end())
-      NoteConsequence(meant->second, line, kLineEnds[i].first, number);
+      NoteConsequence(meant->second, line, wire::kLineEndColumns[i].first, number);
     else
-      CheckEnd(line, kLineEnds[i], number);
+      CheckEnd(line, wire::kLineEndColumns[i], number);
   }
   if (word == KeywordWord::kAccident && !(defined[0] && defined[1])) SayWhatItJoins(line, ends);
   if (word == KeywordWord::kKeyword && !misread && defined[0] && defined[1])
@@ -271,10 +265,10 @@ void RecordChecker::ListFull(const wire::TextLine& line, std::string_view what) 
 
 void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord& record,
                               const std::array<std::size_t, 2>& ends) {
-  const std::string from = ValueText(record.ends[0].value);
-  const std::string to = ValueText(record.ends[1].value);
+  const std::string from = std::to_string(record.ends[0].value);
+  const std::string to = std::to_string(record.ends[1].value);
   if (ends[0] == ends[1]) {
-    Add(DiagnosticCode::kSelfLine, line, kLineEnds[1], kLineEnds[1].first,
+    Add(DiagnosticCode::kSelfLine, line, wire::kLineEndColumns[1], wire::kLineEndColumns[1].first,
         Message({"the line joins point ", from, " to itself: it draws a single dot"}));
     return;
   }
@@ -282,7 +276,7 @@ void RecordChecker::CheckEdge(const wire::TextLine& line, const wire::LineRecord
   const std::uint64_t key = (static_cast<std::uint64_t>(low) << 32) | high;
   const auto [first, inserted] = edge_line_.try_emplace(key, line.number);
   if (inserted) return;
-  Add(DiagnosticCode::kDuplicateEdge, line, 1, 1, kLineEnds[1].last(),
+  Add(DiagnosticCode::kDuplicateEdge, line, 1, 1, wire::kLineEndColumns[1].last(),
       Message({"points ", from, " and ", to, " are joined already, on line ",
                std::to_string(first->second)}))
       .notes.push_back(Note{first->second, 1, "the line that joins them first"});
@@ -309,12 +303,12 @@ void RecordChecker::NoteConsequence(MeantPoint& meant, const wire::TextLine& lin
   if (++meant.named <= kNamed) {
     cause->notes.push_back(
         Note{line.number, column,
-             Message({"this Line names point ", ValueText(number), ", and joins point ",
-                      ValueText(last.number), " instead (the last point read)"})});
+             Message({"this Line names point ", std::to_string(number), ", and joins point ",
+                      std::to_string(last.number), " instead (the last point read)"})});
     return;
   }
   const std::string more =
-      Message({Count(meant.named - kNamed, "more Line"), " name point ", ValueText(number),
+      Message({Count(meant.named - kNamed, "more Line"), " name point ", std::to_string(number),
                ", the last on line ", std::to_string(line.number)});
   if (meant.named == kNamed + 1)
     cause->notes.push_back(Note{0, 0, more});
@@ -326,8 +320,8 @@ void RecordChecker::SayWhatItJoins(const wire::TextLine& line,
                                    const std::array<std::size_t, 2>& ends) {
   Finding* cause = CauseOn(line.number);
   if (cause == nullptr) return;
-  const std::string from = ValueText(points_seen_[ends[0]].number);
-  const std::string to = ValueText(points_seen_[ends[1]].number);
+  const std::string from = std::to_string(points_seen_[ends[0]].number);
+  const std::string to = std::to_string(points_seen_[ends[1]].number);
   cause->message += Message(
       {", which joins point ", from, ends[0] == ends[1] ? " to itself" : " to point ",
        ends[0] == ends[1] ? "" : to, " (a number not defined above joins the last point read)"});
@@ -336,11 +330,12 @@ void RecordChecker::SayWhatItJoins(const wire::TextLine& line,
 void RecordChecker::CheckEnd(const wire::TextLine& line, const FieldColumns& columns,
                              wire::Integer number) {
   undefined_ends_.push_back(UndefinedEnd{line.number, columns.first, number});
-  Finding& finding = Add(DiagnosticCode::kUndefinedEnd, line, columns, columns.first,
-                         Message({"point ", ValueText(number), " is not defined above this line"}));
+  Finding& finding =
+      Add(DiagnosticCode::kUndefinedEnd, line, columns, columns.first,
+          Message({"point ", std::to_string(number), " is not defined above this line"}));
   const PointSeen& last = points_seen_[*last_point_];
-  finding.notes.push_back(Note{last.line, kPointNumber.first,
-                               Message({"the line joins point ", ValueText(last.number),
+  finding.notes.push_back(Note{last.line, wire::kPointNumberColumns.first,
+                               Message({"the line joins point ", std::to_string(last.number),
                                         " here instead, the last point read"})});
 }
 
@@ -465,8 +460,9 @@ void RecordChecker::AddUnusedPoints() {
     wire::TextLine line;
     line.number = point.line;
     line.text = std::move(point.text);
-    Add(DiagnosticCode::kUnusedPoint, line, kPointNumber, kPointNumber.first,
-        Message({"point ", ValueText(point.number), " is joined by no line"}));
+    Add(DiagnosticCode::kUnusedPoint, line, wire::kPointNumberColumns,
+        wire::kPointNumberColumns.first,
+        Message({"point ", std::to_string(point.number), " is joined by no line"}));
   }
   std::inplace_merge(findings_.begin(), findings_.begin() + static_cast<std::ptrdiff_t>(before),
                      findings_.end(), InOrder);
@@ -487,8 +483,8 @@ std::vector<Finding> RecordChecker::Finish() {
                       [](const Finding& f) { return f.code == DiagnosticCode::kUndefinedEnd; });
     if (at != stop)
       at->notes.push_back(
-          Note{points_seen_[defined->second].line, kPointNumber.first,
-               Message({"point ", ValueText(end.number), " is defined further down, here"})});
+          Note{points_seen_[defined->second].line, wire::kPointNumberColumns.first,
+               Message({"point ", std::to_string(end.number), " is defined further down, here"})});
     else if (Trimmed(end.line))
       ++not_shown_.notes;  // the note its finding, not shown, would have had
   }

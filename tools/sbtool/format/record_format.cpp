@@ -22,21 +22,19 @@ constexpr wire::Real kUnseenChange = 0.01;
 // Room for a whole record and a short comment after it.
 constexpr std::size_t kRecordSize = 64;
 
-using FieldFormat = RecordField;
-
 struct RecordLayout {
   std::string_view keyword;
-  std::span<const FieldFormat> fields;
+  std::span<const RecordField> fields;
 };
 
-constexpr std::array<FieldFormat, 4> kPointFields{
-    FieldFormat{"point number", wire::kPointNumberColumns},
-    FieldFormat{"X", wire::kPointCoordinateColumns[0], true},
-    FieldFormat{"Y", wire::kPointCoordinateColumns[1], true},
-    FieldFormat{"Z", wire::kPointCoordinateColumns[2], true}};
-constexpr std::array<FieldFormat, 2> kLineFields{
-    FieldFormat{"first point number", wire::kLineEndColumns[0]},
-    FieldFormat{"second point number", wire::kLineEndColumns[1]}};
+constexpr std::array<RecordField, 4> kPointFields{
+    RecordField{"point number", wire::kPointNumberColumns},
+    RecordField{"X", wire::kPointCoordinateColumns[0], true},
+    RecordField{"Y", wire::kPointCoordinateColumns[1], true},
+    RecordField{"Z", wire::kPointCoordinateColumns[2], true}};
+constexpr std::array<RecordField, 2> kLineFields{
+    RecordField{"first point number", wire::kLineEndColumns[0]},
+    RecordField{"second point number", wire::kLineEndColumns[1]}};
 
 struct Word {
   std::size_t first = 0;  // column, from 1
@@ -125,7 +123,7 @@ class RecordWriter {
     record_.text = keyword;
   }
 
-  void Field(const FieldFormat& field, const Word& word) {
+  void Field(const RecordField& field, const Word& word) {
     const std::string text =
         field.real ? RealFieldText(field, word) : IntegerFieldText(field, word);
     PadTo(field.columns.last() - text.size());
@@ -152,7 +150,7 @@ class RecordWriter {
   }
 
   template <typename Value>
-  bool Converted(const FieldFormat& field, const Word& word, const wire::FieldValue<Value>& read) {
+  bool Converted(const RecordField& field, const Word& word, const wire::FieldValue<Value>& read) {
     if (!read.Failed()) return true;
     std::string suggestion = CorrectedNumber(word.text, field.real).value_or("");
     std::string message = Message(
@@ -163,7 +161,7 @@ class RecordWriter {
     return false;
   }
 
-  std::string IntegerFieldText(const FieldFormat& field, const Word& word) {
+  std::string IntegerFieldText(const RecordField& field, const Word& word) {
     const wire::IntegerField read = wire::ConvertInteger(word.text);
     if (!Converted(field, word, read)) return {};
     if (word.text.size() <= field.columns.width) return std::string(word.text);
@@ -175,7 +173,7 @@ class RecordWriter {
     return {};
   }
 
-  std::string RealFieldText(const FieldFormat& field, const Word& word) {
+  std::string RealFieldText(const RecordField& field, const Word& word) {
     const wire::RealField read = wire::ConvertReal(word.text);
     if (!Converted(field, word, read)) return {};
     if (word.text.size() <= field.columns.width) return std::string(word.text);
@@ -194,7 +192,7 @@ class RecordWriter {
     return {};
   }
 
-  static std::string Range(const FieldFormat& field) {
+  static std::string Range(const RecordField& field) {
     const int width = static_cast<int>(field.columns.width);
     const long most = std::lround(std::pow(10, width)) - 1;
     const long least = -std::lround(std::pow(10, width - 1)) + 1;
