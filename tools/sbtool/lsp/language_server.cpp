@@ -178,6 +178,21 @@ Json Capabilities(PositionEncoding encoding) {
           {"serverInfo", {{"name", "sbtool"}}}};
 }
 
+// The open document of the server's `documents` that `params` name, or the request fails.
+template <class Documents>
+auto& OpenDocumentIn(Documents& documents, const Json& params) {
+  const std::string uri = StringMember(Member(params, "textDocument"), "uri");
+  const auto found = documents.find(uri);
+  if (found == documents.end()) throw RpcError(kRequestFailed, Message({"no open document ", uri}));
+  return found->second;
+}
+
+// The version a text document item gives, if it gives a whole number for one.
+std::optional<std::int64_t> VersionOf(const Json& item) {
+  const Json& version = item.contains("version") ? item["version"] : Json(nullptr);
+  return version.is_number_integer() ? std::optional(version.get<std::int64_t>()) : std::nullopt;
+}
+
 }  // namespace
 
 int LanguageServer::Serve(int in_fd, std::ostream& out) {
@@ -270,11 +285,7 @@ void LanguageServer::Handle(std::string_view body, const Send& send) {
 }
 
 const LspDocument& LanguageServer::Document(const Json& params) const {
-  const std::string uri = StringMember(Member(params, "textDocument"), "uri");
-  const auto found = documents_.find(uri);
-  if (found == documents_.end())
-    throw RpcError(kRequestFailed, Message({"no open document ", uri}));
-  return found->second.document;
+  return OpenDocumentIn(documents_, params).document;
 }
 
 bool LanguageServer::AnyChanged() const {
@@ -363,12 +374,9 @@ void LanguageServer::Notice(const std::string& method, Json& params, const Send&
     Json& item = params["textDocument"];
     const std::string uri = StringMember(item, "uri");
     std::string text = TakeString(item, "text");
-    const Json& version = item.contains("version") ? item["version"] : Json(nullptr);
     documents_.erase(uri);
-    documents_.emplace(
-        uri, OpenDocument{LspDocument(uri, std::move(text), encoding_, max_shown_),
-                          version.is_number_integer() ? std::optional(version.get<std::int64_t>())
-                                                      : std::nullopt});
+    documents_.emplace(uri, OpenDocument{LspDocument(uri, std::move(text), encoding_, max_shown_),
+                                         VersionOf(item)});
   } else if (method == "textDocument/didChange") {
     Change(params);
   } else if (method == "textDocument/didClose") {
@@ -381,14 +389,8 @@ void LanguageServer::Notice(const std::string& method, Json& params, const Send&
 }
 
 void LanguageServer::Change(Json& params) {
-  const Json& item = Member(params, "textDocument");
-  const std::string uri = StringMember(item, "uri");
-  const auto found = documents_.find(uri);
-  if (found == documents_.end())
-    throw RpcError(kRequestFailed, Message({"no open document ", uri}));
-  const Json& version = item.contains("version") ? item["version"] : Json(nullptr);
-  const std::optional<std::int64_t> new_version =
-      version.is_number_integer() ? std::optional(version.get<std::int64_t>()) : std::nullopt;
+  OpenDocument& open = OpenDocumentIn(documents_, params);
+  const std::optional<std::int64_t> new_version = VersionOf(params["textDocument"]);
   Member(params, "contentChanges");
   Json& changes = params["contentChanges"];
   if (!changes.is_array()) throw RpcError(kInvalidParams, "'contentChanges' is no list");
@@ -408,15 +410,15 @@ void LanguageServer::Change(Json& params) {
     piece.text = TakeString(change, "text");
     pieces.push_back(std::move(piece));
   }
-  LspDocument& document = found->second.document;
+  LspDocument& document = open.document;
   for (Piece& piece : pieces) {
     if (piece.range)
       document.Change(piece.range->first, piece.range->second, piece.text);
     else
       document.Replace(std::move(piece.text));
   }
-  found->second.version = new_version;
-  found->second.changed = true;
+  open.version = new_version;
+  open.changed = true;
 }
 
 }  // namespace sbtool
