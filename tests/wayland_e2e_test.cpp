@@ -35,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 
 using test::Child;
 using test::Picture;
+using test::WaitFor;
 using test::WestonServer;
 
 constexpr auto kExitTimeout = 5s;
@@ -118,15 +119,6 @@ std::size_t Differing(const Picture& shot, const std::vector<std::uint32_t>& exp
     }
   }
   return count;
-}
-
-bool WaitFor(const std::function<bool()>& done, Clock::duration timeout) {
-  const auto deadline = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(test::kPollInterval);
-  }
-  return true;
 }
 
 // The newest picture named NAME-N.png in `dir`: its frame N, or -1.

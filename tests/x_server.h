@@ -26,6 +26,17 @@ using namespace std::chrono_literals;
 inline constexpr auto kStartTimeout = 30s;
 inline constexpr auto kPollInterval = 20ms;
 
+// Whether `done` comes true within `timeout`, looked at every poll interval.
+template <class Done>
+bool WaitFor(Done done, std::chrono::steady_clock::duration timeout = kStartTimeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+  return true;
+}
+
 inline std::vector<std::string> EnvironmentWith(const std::optional<std::string>& display) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {

@@ -59,16 +59,11 @@ class WestonServer {
     }
     server_.emplace(argv, options);
     ::close(fds[1]);
-    const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (std::filesystem::exists(runtime_.path() / kSocket) &&
-          (!with_seat || Seat("pointer") != ""))
-        break;
-      std::this_thread::sleep_for(kPollInterval);
-    }
     // Up once the socket takes clients; the seat answers once its module runs.
-    up_ =
-        std::filesystem::exists(runtime_.path() / kSocket) && (!with_seat || Seat("pointer") != "");
+    up_ = WaitFor([&] {
+      return std::filesystem::exists(runtime_.path() / kSocket) &&
+             (!with_seat || Seat("pointer") != "");
+    });
   }
   ~WestonServer() {
     if (seat_fd_ >= 0) ::close(seat_fd_);

@@ -22,6 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using test::WaitFor;
 
 constexpr Rgb kWhite = kStandardPalette[15];
 
@@ -79,15 +80,6 @@ class ViewE2eTest : public testing::Test {
     std::string title = X({"xdotool", "getwindowname", window_}).out;
     if (!title.empty() && title.back() == '\n') title.pop_back();
     return title;
-  }
-
-  static bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + test::kStartTimeout;
-    while (Clock::now() < deadline) {
-      if (done()) return true;
-      std::this_thread::sleep_for(test::kPollInterval);
-    }
-    return false;
   }
 
   void SaveInPlace(const std::string& text) {
