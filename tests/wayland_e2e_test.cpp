@@ -53,8 +53,7 @@ int CountExactly(const Picture& picture, Rgb colour) {
 
 // The page of a picture sbtool rendered at 1x: each pixel's index in the palette.
 std::optional<Page> PageOf(const std::filesystem::path& png) {
-  const std::optional<Picture> picture =
-      test::ParsePpm(test::RunProcess({"/usr/bin/convert", png.string(), "ppm:-"}).out);
+  const std::optional<Picture> picture = test::ReadPicture(png.string());
   if (!picture || picture->width != kScreenWidthPx || picture->height != kScreenHeightPx) {
     return std::nullopt;
   }

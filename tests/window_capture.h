@@ -9,6 +9,7 @@
 
 #include "platform/machine/palette.h"
 #include "platform/present/screen_layout.h"
+#include "test_support.h"
 
 namespace wire::test {
 
@@ -39,6 +40,12 @@ inline std::optional<Picture> ParsePpm(const std::string& bytes) {
   picture.rgb.resize(size);
   if (!in.read(picture.rgb.data(), static_cast<std::streamsize>(size))) return std::nullopt;
   return picture;
+}
+
+// The picture in the image file `path` (a PNG), read through ImageMagick, which no code of
+// ours wrote.
+inline std::optional<Picture> ReadPicture(const std::string& path) {
+  return ParsePpm(RunProcess({"/usr/bin/convert", path, "-depth", "8", "ppm:-"}).out);
 }
 
 inline bool Near(Rgb a, Rgb b) {

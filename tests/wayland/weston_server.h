@@ -115,9 +115,7 @@ class WestonServer {
     Child shooter({"/usr/bin/weston-screenshooter"}, options);
     if (shooter.WaitExit(kStartTimeout) != 0) return std::nullopt;
     for (const auto& entry : std::filesystem::directory_iterator(shots.path())) {
-      const ProcessResult ppm =
-          RunProcess({"/usr/bin/convert", entry.path().string(), "-depth", "8", "ppm:-"});
-      return ParsePpm(ppm.out);
+      return ReadPicture(entry.path().string());
     }
     return std::nullopt;
   }

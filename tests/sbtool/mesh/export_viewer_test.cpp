@@ -35,7 +35,7 @@ class ExportViewerTest : public testing::Test {
         dir_.path());
     EXPECT_EQ(run.exit_code, 0) << file.filename() << ": " << run.out;
     if (run.exit_code != 0) return std::nullopt;
-    return test::ParsePpm(test::RunProcess({"/usr/bin/env", "convert", png.string(), "ppm:-"}).out);
+    return test::ReadPicture(png.string());
   }
 
   test::XServer x_;
