@@ -128,17 +128,8 @@ TEST_F(OutOfMemoryTest, NoRoomToLookForTheModelFilesEndsWith203) {
 // A model as large as the lists allow: 16380 points and 16380 lines.
 std::string FullModel() {
   std::string text;
-  char record[64];
-  for (int i = 0; i < 16380; ++i) {
-    std::snprintf(record, sizeof record, "Point     %3d       %3d       %3d         0\r\n",
-                  i % 999 + 1, i % 100, i / 200);
-    text += record;
-  }
-  for (int i = 0; i < 16380; ++i) {
-    std::snprintf(record, sizeof record, "Line      %3d       %3d\r\n", i % 999 + 1,
-                  (i + 1) % 999 + 1);
-    text += record;
-  }
+  for (int i = 0; i < 16380; ++i) text += test::PointRecord(i % 999 + 1, i % 100, i / 200, 0);
+  for (int i = 0; i < 16380; ++i) text += test::LineRecord(i % 999 + 1, (i + 1) % 999 + 1);
   return text;
 }
 

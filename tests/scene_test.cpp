@@ -21,11 +21,7 @@ std::string PointRecord(int number, const char* x, const char* y, const char* z)
   return text;
 }
 
-std::string LineRecord(int from, int to) {
-  char text[32];
-  std::snprintf(text, sizeof text, "Line       %3d      %3d\r\n", from, to);
-  return text;
-}
+using test::LineRecord;
 
 // How the demo places and colours each model, as its description gives it, and a line of
 // the model drawn from its origin to `end`.

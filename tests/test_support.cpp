@@ -217,6 +217,18 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string PointRecord(int number, double x, double y, double z) {
+  char record[64];
+  std::snprintf(record, sizeof record, "Point     %3d%10.2f%10.2f%10.2f\r\n", number, x, y, z);
+  return record;
+}
+
+std::string LineRecord(int from, int to) {
+  char record[32];
+  std::snprintf(record, sizeof record, "Line       %3d      %3d\r\n", from, to);
+  return record;
+}
+
 ScopedCurrentDir::ScopedCurrentDir(const std::filesystem::path& dir)
     : previous_(std::filesystem::current_path()) {
   std::filesystem::current_path(dir);

@@ -104,6 +104,11 @@ class TempDir {
 // The whole of a file, as bytes; empty when it cannot be read.
 std::string ReadBytes(const std::filesystem::path& path);
 
+// Records as `sbtool fmt` writes them, with CR LF: a point's number and three coordinates
+// (two decimals), a line's two point numbers, each in the columns the loader reads it from.
+std::string PointRecord(int number, double x, double y, double z);
+std::string LineRecord(int from, int to);
+
 // Runs `body` with the current directory set to `dir`, and restores it after.
 class ScopedCurrentDir {
  public:

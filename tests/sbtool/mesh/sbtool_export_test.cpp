@@ -129,18 +129,8 @@ TEST(SbtoolExportTest, EveryFormatHoldsThePointsAndLinesAndImportAsIsGivesTheMod
   }
 }
 
-// A record as fmt writes it: "Point" and its number, then three coordinates.
-std::string PointRecord(int number, double x, double y, double z) {
-  char record[64];
-  std::snprintf(record, sizeof record, "Point     %3d%10.2f%10.2f%10.2f\r\n", number, x, y, z);
-  return record;
-}
-
-std::string LineRecord(int from, int to) {
-  char record[64];
-  std::snprintf(record, sizeof record, "Line       %3d      %3d\r\n", from, to);
-  return record;
-}
+using test::LineRecord;
+using test::PointRecord;
 
 // Whatever a model holds comes back from each format as it was: a line given twice, a line
 // from a point to itself, two points at one place, a point no line uses, and more points than

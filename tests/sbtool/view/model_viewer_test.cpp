@@ -18,17 +18,11 @@ using wire::test::TempDir;
 // A model of `points` points on a ring of radius `radius`, each joined to the next.
 std::string Ring(int points, int radius) {
   std::string text;
-  char record[64];
   for (int i = 1; i <= points; ++i) {
     const double angle = 6.283185307179586 * i / points;
-    std::snprintf(record, sizeof record, "Point     %3d%10.2f%10.2f%10d\r\n", i,
-                  radius * std::cos(angle), radius * std::sin(angle), 0);
-    text += record;
+    text += wire::test::PointRecord(i, radius * std::cos(angle), radius * std::sin(angle), 0);
   }
-  for (int i = 1; i <= points; ++i) {
-    std::snprintf(record, sizeof record, "Line       %3d      %3d\r\n", i, i % points + 1);
-    text += record;
-  }
+  for (int i = 1; i <= points; ++i) text += wire::test::LineRecord(i, i % points + 1);
   return text;
 }
 
